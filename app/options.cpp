@@ -1,0 +1,173 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace paseo::app {
+namespace {
+
+bool ParseDouble(std::string_view text, double& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool ParseUnsigned(std::string_view text, unsigned& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParsePosition(std::string_view text, GeoPosition& out) {
+  auto comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  if (!ParseDouble(text.substr(0, comma), out.latitude)) return false;
+  if (!ParseDouble(text.substr(comma + 1), out.longitude)) return false;
+  return std::fabs(out.latitude) <= 90.0 && std::fabs(out.longitude) <= 180.0;
+}
+
+bool IsLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool ParseDate(std::string_view text, CalendarDate& out) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  unsigned y = 0, m = 0, d = 0;
+  if (!ParseUnsigned(text.substr(0, 4), y) || !ParseUnsigned(text.substr(5, 2), m) ||
+      !ParseUnsigned(text.substr(8, 2), d))
+    return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1970 || m < 1 || m > 12 || d < 1) return false;
+  int last = kDays[m - 1] + (m == 2 && IsLeap(static_cast<int>(y)) ? 1 : 0);
+  if (static_cast<int>(d) > last) return false;
+  out = {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
+  return true;
+}
+
+// One row per option taking a value: its name, what to show in --help, and how to store it.
+struct ValueOption {
+  std::string_view name;
+  std::string_view argument;
+  std::string_view help;
+  std::function<bool(std::string_view, Options&)> store;
+};
+
+const std::vector<ValueOption>& ValueOptions() {
+  static const std::vector<ValueOption> table = {
+      {"--script", "FILE", "run the driver script FILE, then quit",
+       [](std::string_view v, Options& o) { return !v.empty() && (o.script = v, true); }},
+      {"--shots", "DIR", "directory for screenshots taken by `shot` (default shots)",
+       [](std::string_view v, Options& o) { return !v.empty() && (o.shots_dir = v, true); }},
+      {"--log", "FILE", "append the device log to FILE",
+       [](std::string_view v, Options& o) { return !v.empty() && (o.log_file = v, true); }},
+      {"--base-url", "URL", "use an external backend instead of the embedded one",
+       [](std::string_view v, Options& o) {
+         bool http = v.starts_with("http://") || v.starts_with("https://");
+         return http && (o.base_url = v, true);
+       }},
+      {"--lang", "es|en", "device language",
+       [](std::string_view v, Options& o) {
+         return (v == "es" || v == "en") && (o.lang = std::string(v), true);
+       }},
+      {"--position", "LAT,LON", "position reported by the location service",
+       [](std::string_view v, Options& o) {
+         GeoPosition p;
+         return ParsePosition(v, p) && (o.position = p, true);
+       }},
+      {"--location-permission", "granted|denied", "answer to the location permission prompt",
+       [](std::string_view v, Options& o) {
+         if (v == "granted")
+           o.location_permission = LocationPermission::Granted;
+         else if (v == "denied")
+           o.location_permission = LocationPermission::Denied;
+         else
+           return false;
+         return true;
+       }},
+      {"--network", "on|off", "network reachability",
+       [](std::string_view v, Options& o) {
+         if (v != "on" && v != "off") return false;
+         o.network = v == "on";
+         return true;
+       }},
+      {"--data-dir", "DIR", "persistent data directory",
+       [](std::string_view v, Options& o) { return !v.empty() && (o.data_dir = v, true); }},
+      {"--config", "FILE", "settings file",
+       [](std::string_view v, Options& o) { return !v.empty() && (o.config = v, true); }},
+      {"--seed", "N", "seed of the random numbers",
+       [](std::string_view v, Options& o) {
+         unsigned n = 0;
+         return ParseUnsigned(v, n) && (o.seed = n, true);
+       }},
+      {"--date", "YYYY-MM-DD", "local date of the device",
+       [](std::string_view v, Options& o) {
+         CalendarDate d;
+         return ParseDate(v, d) && (o.date = d, true);
+       }},
+      {"--scale", "F", "window pixels per screen unit (0.25 to 4)",
+       [](std::string_view v, Options& o) {
+         double s = 0;
+         return ParseDouble(v, s) && s >= 0.25 && s <= 4.0 && (o.scale = s, true);
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
+  OptionsResult result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      result.options.help = true;
+      continue;
+    }
+    if (arg == "--headless") {
+      result.options.headless = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const ValueOption* option = nullptr;
+    for (const auto& row : ValueOptions())
+      if (row.name == name) option = &row;
+    if (option == nullptr) {
+      result.error = "unknown option '" + std::string(arg) + "'";
+      return result;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) {
+        result.error = std::string(name) + " needs " + std::string(option->argument);
+        return result;
+      }
+      value = args[++i];
+    }
+    if (!option->store(*value, result.options)) {
+      result.error = "bad value '" + std::string(*value) + "' for " + std::string(name) +
+                     " (expected " + std::string(option->argument) + ")";
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string OptionsHelp() {
+  std::string text =
+      "usage: paseo [options]\n"
+      "  --help                     show this text\n"
+      "  --headless                 draw off-screen, without a window\n";
+  for (const auto& row : ValueOptions()) {
+    std::string left = "  " + std::string(row.name) + " " + std::string(row.argument);
+    if (left.size() < 29) left.resize(29, ' ');
+    text += left + " " + std::string(row.help) + "\n";
+  }
+  return text;
+}
+
+}  // namespace paseo::app

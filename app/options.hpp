@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paseo::app {
+
+enum class LocationPermission { Granted, Denied };
+
+struct GeoPosition {
+  double latitude = 0.0;
+  double longitude = 0.0;
+};
+
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+// Everything the command line can set; unset optionals leave the choice to the device adapters.
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string script;
+  std::string shots_dir = "shots";
+  std::string log_file;
+  std::string base_url;
+  std::optional<std::string> lang;  // "es" or "en"
+  std::optional<GeoPosition> position;
+  LocationPermission location_permission = LocationPermission::Granted;
+  bool network = true;
+  std::string data_dir;
+  std::string config;
+  std::optional<unsigned> seed;
+  std::optional<CalendarDate> date;
+  std::optional<double> scale;  // window pixels per logical unit
+};
+
+struct OptionsResult {
+  Options options;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+// Pure: reads argv[1..] without touching the environment or the file system.
+OptionsResult ParseOptions(const std::vector<std::string_view>& args);
+
+// The text `paseo --help` prints.
+std::string OptionsHelp();
+
+}  // namespace paseo::app

@@ -1,0 +1,117 @@
+#include "app/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace paseo::app {
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<std::string_view> args;
+  std::function<bool(const Options&)> check;  // null for a case that must be refused
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ParseOptionsTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ParseOptionsTest, ReadsOrRefuses) {
+  const Case& c = GetParam();
+  OptionsResult result = ParseOptions(c.args);
+  if (c.check) {
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_TRUE(c.check(result.options));
+  } else {
+    EXPECT_FALSE(result.ok());
+  }
+}
+
+const Case kCases[] = {
+    {"Defaults",
+     {},
+     [](const Options& o) {
+       return !o.headless && !o.help && o.script.empty() && o.shots_dir == "shots" && o.network &&
+              o.location_permission == LocationPermission::Granted && !o.lang && !o.position &&
+              !o.seed && !o.date && !o.scale;
+     }},
+    {"Help", {"--help"}, [](const Options& o) { return o.help; }},
+    {"ShortHelp", {"-h"}, [](const Options& o) { return o.help; }},
+    {"HeadlessScript",
+     {"--headless", "--script", "a.paseo"},
+     [](const Options& o) { return o.headless && o.script == "a.paseo"; }},
+    {"EqualsForm",
+     {"--shots=out/x", "--log=dev.log"},
+     [](const Options& o) { return o.shots_dir == "out/x" && o.log_file == "dev.log"; }},
+    {"ValueWithEquals",
+     {"--base-url", "http://127.0.0.1:8080/api?a=b"},
+     [](const Options& o) { return o.base_url == "http://127.0.0.1:8080/api?a=b"; }},
+    {"LangEs", {"--lang", "es"}, [](const Options& o) { return o.lang == "es"; }},
+    {"LangEn", {"--lang=en"}, [](const Options& o) { return o.lang == "en"; }},
+    {"Position",
+     {"--position", "20.6296,-87.0739"},
+     [](const Options& o) {
+       return o.position && o.position->latitude == 20.6296 && o.position->longitude == -87.0739;
+     }},
+    {"PositionAtLimits",
+     {"--position", "-90,180"},
+     [](const Options& o) { return o.position && o.position->latitude == -90; }},
+    {"PermissionDenied",
+     {"--location-permission", "denied"},
+     [](const Options& o) { return o.location_permission == LocationPermission::Denied; }},
+    {"NetworkOff", {"--network", "off"}, [](const Options& o) { return !o.network; }},
+    {"DataDirConfig",
+     {"--data-dir", "/tmp/d", "--config", "c.json"},
+     [](const Options& o) { return o.data_dir == "/tmp/d" && o.config == "c.json"; }},
+    {"Seed", {"--seed", "42"}, [](const Options& o) { return o.seed == 42u; }},
+    {"Date",
+     {"--date", "2024-02-29"},
+     [](const Options& o) { return o.date && o.date->year == 2024 && o.date->day == 29; }},
+    {"Scale", {"--scale", "1.5"}, [](const Options& o) { return o.scale == 1.5; }},
+    {"LastValueWins",
+     {"--lang", "es", "--lang", "en"},
+     [](const Options& o) { return o.lang == "en"; }},
+    {"UnknownOption", {"--frobnicate"}, nullptr},
+    {"BareWord", {"script.paseo"}, nullptr},
+    {"MissingValue", {"--script"}, nullptr},
+    {"EmptyValue", {"--log="}, nullptr},
+    {"BadLang", {"--lang", "fr"}, nullptr},
+    {"LangCase", {"--lang", "ES"}, nullptr},
+    {"PositionNoComma", {"--position", "20.6"}, nullptr},
+    {"PositionText", {"--position", "a,b"}, nullptr},
+    {"PositionOutOfRange", {"--position", "91,0"}, nullptr},
+    {"PositionTrailing", {"--position", "1,2,3"}, nullptr},
+    {"BadPermission", {"--location-permission", "maybe"}, nullptr},
+    {"BadNetwork", {"--network", "1"}, nullptr},
+    {"NegativeSeed", {"--seed", "-1"}, nullptr},
+    {"SeedOverflow", {"--seed", "99999999999999999999"}, nullptr},
+    {"DateNotLeap", {"--date", "2023-02-29"}, nullptr},
+    {"DateBadMonth", {"--date", "2024-13-01"}, nullptr},
+    {"DateShape", {"--date", "2024-1-01"}, nullptr},
+    {"DateDayZero", {"--date", "2024-01-00"}, nullptr},
+    {"BaseUrlNotHttp", {"--base-url", "file:///etc/passwd"}, nullptr},
+    {"ScaleTooLarge", {"--scale", "10"}, nullptr},
+    {"ScaleNan", {"--scale", "nan"}, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseOptionsTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OptionsHelpTest, ListsEveryOption) {
+  std::string help = OptionsHelp();
+  for (const char* name : {"--help", "--headless", "--script", "--shots", "--log", "--base-url",
+                           "--lang", "--position", "--location-permission", "--network",
+                           "--data-dir", "--config", "--seed", "--date", "--scale"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+TEST(OptionsErrorTest, NamesTheOffendingArgument) {
+  EXPECT_NE(ParseOptions({"--lang", "fr"}).error.find("'fr'"), std::string::npos);
+  EXPECT_NE(ParseOptions({"--nope"}).error.find("--nope"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace paseo::app
