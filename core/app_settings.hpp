@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// One known settings key with its default value, as text, and what it is for.
+struct SettingSpec {
+  std::string_view key;
+  std::string_view default_value;
+  std::string_view description;
+};
+
+// Every settings key the app reads. Defaults and descriptions are in app_settings.cpp.
+namespace setting {
+inline constexpr std::string_view kBackendBaseUrl = "backend_base_url";
+inline constexpr std::string_view kDevBaseUrl = "dev_base_url";
+inline constexpr std::string_view kUseDevBackend = "use_dev_backend";
+inline constexpr std::string_view kGeocodingUrl = "geocoding_url";
+inline constexpr std::string_view kGeocodingApiKey = "geocoding_api_key";
+inline constexpr std::string_view kMapsSearchUrl = "maps_search_url";
+inline constexpr std::string_view kMapsDirectionsUrl = "maps_directions_url";
+inline constexpr std::string_view kAdvertiseUrl = "legal_advertise_url";
+inline constexpr std::string_view kTermsUrl = "legal_terms_url";
+inline constexpr std::string_view kPrivacyUrl = "legal_privacy_url";
+inline constexpr std::string_view kFacebookPageUrl = "legal_facebook_url";
+inline constexpr std::string_view kInstagramUrl = "legal_instagram_url";
+inline constexpr std::string_view kAppVersion = "app_version";
+inline constexpr std::string_view kFacebookAutoLogin = "facebook_auto_login";
+inline constexpr std::string_view kFixedTimestep = "fixed_timestep";
+}  // namespace setting
+
+// The table of every key, in a stable order; hand it to the settings reader.
+std::span<const SettingSpec> AppSettingsTable();
+
+// The default text of a key, or nothing for a key not in the table.
+std::optional<std::string_view> DefaultSetting(std::string_view key);
+
+using SettingValues = std::map<std::string, std::string, std::less<>>;
+
+// The settings as the app uses them, typed.
+struct AppSettings {
+  std::string backend_base_url;
+  std::string dev_base_url;
+  bool use_dev_backend = false;
+  std::string geocoding_url;
+  std::string geocoding_api_key;
+  std::string maps_search_url;
+  std::string maps_directions_url;
+  std::string legal_advertise_url;
+  std::string legal_terms_url;
+  std::string legal_privacy_url;
+  std::string legal_facebook_url;
+  std::string legal_instagram_url;
+  std::string app_version;
+  bool facebook_auto_login = false;
+  double fixed_timestep = 0;
+};
+
+struct AppSettingsResult {
+  std::optional<AppSettings> settings;
+  std::string error;  // names the key and the bad value when settings is empty
+};
+
+// Fills every field from `values`, taking the default for keys not given. An unknown key, a flag
+// other than "true"/"false", a time step that is not a positive number, or a backend address that
+// does not end in "/" is an error.
+AppSettingsResult ReadAppSettings(const SettingValues& values);
+
+}  // namespace core

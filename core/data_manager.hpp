@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "core/account_records.hpp"
+#include "core/catalogue_records.hpp"
+#include "core/content_records.hpp"
+#include "core/reservacion.hpp"
+#include "core/text.hpp"
+
+namespace core {
+
+// The data store: everything downloaded and everything one screen tells the next. No operations;
+// requests and screens use the members directly. Record members always hold a record, so readers
+// never check them; selections are the very records the lists hold.
+struct DataManager {
+  Text currentMenu = "";
+  CategoriaRef infoTorusitSelectedCategory = std::make_shared<Categoria>();
+  bool needUpdateCategories = false;
+  bool needUpdateCategoriesInfoTourist = false;
+  bool needUpdateSubategories = false;
+  bool needUpdateSliders = false;
+  bool needUpdateCarrusel = false;
+  bool needUpdateFavoritos = false;
+  bool needUpdatePromos = false;
+  bool returnToLogin = false;
+  double selectedLatitud = 0;
+  double selectedLongitud = 0;
+  MapaRef selectedMapa = std::make_shared<Mapa>();
+  PromoRef selectedPromo = std::make_shared<Promo>();
+  bool commingFromHome = false;
+  bool commingFromSub = false;
+  bool commingFromQuery = false;
+  UserRef user = std::make_shared<User>();
+  EstadoRef selectedEstado = std::make_shared<Estado>();
+  MapaList mapas;
+  PromoList promos;
+  EstadoList allEstados;
+  CarruselRef currentCarrusel = std::make_shared<Carrusel>();
+  PublicidadRef currentPublicidad = std::make_shared<Publicidad>();
+  ReservacionRef reservacion = std::make_shared<Reservacion>();
+  Text ciudadActual = "NO ONE";
+  CategoriaList categorias;
+  CategoriaList infoTouristCategorias;
+  SubcategoriaList subcategorias;
+  LugarRef selectedLugar = std::make_shared<Lugar>();
+  CategoriaRef selectedCategoria = std::make_shared<Categoria>();
+  SubcategoriaRef selectedSubcategoria = std::make_shared<Subcategoria>();
+  LugarList Lugares;
+  LugarList infotouristLugares;
+  LugarList LugaresFavoritos;
+};
+
+}  // namespace core

@@ -1,0 +1,62 @@
+#include "localization/translation_table.hpp"
+
+#include <array>
+
+namespace localization {
+namespace {
+
+constexpr std::array<Translation, 45> kTable{{
+    {"Name*", "Nombre*"},
+    {"Lastname*", "Apellido*"},
+    {"Mail*", "Correo*"},
+    {"Phone*", "Teléfono*"},
+    {"Password* (8 characters at least)", "Contraseña* (Al menos 8 caracteres)"},
+    {"Repeat Password*", "Repite Contraseña*"},
+    {"SIGN IN", "LOGEARSE"},
+    {"Mail", "Correo"},
+    {"Password", "Contraseña"},
+    {"LIVE THE EXPERIENCE!", "¡VIVE LA EXPERIENCIA!"},
+    {"Create Account", "Crear cuenta"},
+    {"Forgot your password?", "¿Olvidaste tu contraseña?"},
+    {"MENU", "MENÚ"},
+    {"RESERVATION", "RESERVACIÓN"},
+    {"WE HELP YOU TO GET THERE!", "¡TE AYUDAMOS A LLEGAR AHÍ!"},
+    {"OUR TOURS", "NUESTROS TOURS"},
+    {"WEBSITE", "SITIO WEB"},
+    {"CALL", "LLAMAR"},
+    {"Add to Favorites", "Agregar a Favoritos"},
+    {"SEND!", "¡ENVIAR!"},
+    {"Advertise with us", "Anúnciate con nosotros"},
+    {"Terms and Condition", "Términos y condiciones"},
+    {"Notice of privacy", "Aviso de privacidad"},
+    {"TOURIST INFO", "INFORMACIÓN TURÍSTICA"},
+    {"CALL US", "LLÁMANOS"},
+    {"VISIT WEBSITE", "VISITAR PÁGINA WEB"},
+    {"MY FAVORITES", "MIS FAVORITOS"},
+    {"MAPS", "MAPAS"},
+    {"PROMOS", "PROMOCIONES"},
+    {"What are you looking for?", "¿Qué es lo que estás buscando?"},
+    {"There are no items to display", "No se encontraron lugares"},
+    {"WELCOME", "BIENVENIDO"},
+    {"Logout", "Cerrar sesión"},
+    {"ENTER HERE", "ENTRAR"},
+    {"RECOMMENDATIONS", "RECOMENDACIONES"},
+    {"Password (eight characters)", "Contraseña (ocho caracteres)"},
+    {"CONFIRM", "CONFIRMAR"},
+    {"Confirm password", "Confirmar contraseña"},
+    {"Age:", "Edad:"},
+    {"Where are you from?:", "¿De dónde nos visitas?:"},
+    {"Gender:", "Género:"},
+    {"Female", "Femenino"},
+    {"Male", "Masculino"},
+    {"I prefer not to say", "Prefiero no contestar"},
+    {"Continue without registration", "Continuar sin registrarse"},
+}};
+
+}  // namespace
+
+std::span<const Translation> TranslationTable() {
+  return kTable;
+}
+
+}  // namespace localization
