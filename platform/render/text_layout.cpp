@@ -1,6 +1,6 @@
 #include "platform/render/text_layout.hpp"
 
-namespace paseo::render {
+namespace render {
 namespace {
 
 // Length of the UTF-8 sequence starting at text[i]; a stray byte counts as one.
@@ -87,4 +87,4 @@ std::vector<TextLine> LayOutText(std::string_view text, int max_width, bool wrap
   return lines;
 }
 
-}  // namespace paseo::render
+}  // namespace render

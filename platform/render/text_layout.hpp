@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace paseo::render {
+namespace render {
 
 struct TextLine {
   std::string text;
@@ -20,4 +20,4 @@ using MeasureText = std::function<int(std::string_view)>;
 std::vector<TextLine> LayOutText(std::string_view text, int max_width, bool wrap,
                                  const MeasureText& measure);
 
-}  // namespace paseo::render
+}  // namespace render

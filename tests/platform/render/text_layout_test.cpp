@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace paseo::render {
+namespace render {
 namespace {
 
 // Ten pixels per character, counting UTF-8 sequences as one character.
@@ -62,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(Table, LayOutTextTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace paseo::render
+}  // namespace render

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/draw.hpp"
+#include "engine/math.hpp"
+#include "platform/render/painter.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace render {
+
+// Draws the world's shown widgets, in the engine's draw order, into the painter's frame.
+// `scale` is frame pixels per logical screen pixel.
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(float scale) : scale_(scale) {}
+
+  void Draw(const engine::World& world, Painter& painter) const;
+  void DrawItem(const engine::DrawItem& item, Painter& painter) const;
+
+  Box ToPixels(const engine::Rect& screen_rect) const;
+  float scale() const { return scale_; }
+
+  engine::Color background = engine::Color::Black();
+
+ private:
+  void DrawImage(const engine::DrawItem& item, const Box& box, Painter& painter) const;
+  void DrawRawImage(const engine::DrawItem& item, const Box& box, Painter& painter) const;
+  void DrawText(const engine::DrawItem& item, const Box& box, Painter& painter) const;
+  void DrawInputField(const engine::DrawItem& item, const Box& box, Painter& painter) const;
+  int FontPixels(const engine::DrawItem& item, int font_size) const;
+
+  float scale_;
+};
+
+}  // namespace render

@@ -1,0 +1,239 @@
+#include "platform/http.hpp"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "tests/platform/http_wait.hpp"
+#include "tests/platform/loopback_server.hpp"
+
+namespace {
+
+using platform::FormField;
+using platform::HttpOutcome;
+using platform_test::Finish;
+using namespace std::chrono_literals;
+
+struct ReceivedPart {
+  std::string name;
+  std::string content_type;
+  std::string value;
+};
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    httplib::Server& s = server_.server();
+    s.set_keep_alive_max_count(1);  // idle kept-alive connections would hold up Stop()
+    s.Get("/hello", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("hola", "text/plain");
+    });
+    s.Get("/status/(\\d+)", [](const httplib::Request& q, httplib::Response& r) {
+      r.status = std::stoi(q.matches[1]);
+      r.set_content(R"({"STATUS":0})", "application/json");
+    });
+    s.Get("/large", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(LargeBody(), "application/octet-stream");
+    });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
+      std::unique_lock lock(mutex_);
+      slow_entered_ = true;
+      release_.wait(lock, [this] { return released_; });
+      r.set_content("late", "text/plain");
+    });
+    s.Post("/form", [this](const httplib::Request& q, httplib::Response& r,
+                           const httplib::ContentReader& reader) {
+      std::lock_guard lock(mutex_);
+      ++posts_;
+      if (q.is_multipart_form_data()) {
+        reader(
+            [this](const httplib::MultipartFormData& part) {
+              parts_.push_back({part.name, part.content_type, {}});
+              return true;
+            },
+            [this](const char* data, size_t size) {
+              parts_.back().value.append(data, size);
+              return true;
+            });
+      }
+      r.set_content("ok", "text/plain");
+    });
+    ASSERT_GT(server_.Start(), 0);
+  }
+
+  void TearDown() override {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    release_.notify_all();
+    server_.Stop();
+  }
+
+  static std::string LargeBody() {
+    std::string body(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7919) % 251);
+    return body;
+  }
+
+  bool SlowEntered() {
+    std::lock_guard lock(mutex_);
+    return slow_entered_;
+  }
+
+  platform_test::LoopbackServer<> server_;
+  platform::Http http_;
+  std::mutex mutex_;
+  std::condition_variable release_;
+  bool released_ = false;
+  bool slow_entered_ = false;
+  int posts_ = 0;
+  std::vector<ReceivedPart> parts_;
+};
+
+TEST_F(HttpTest, PostSendsTextPartsInTheOrderGiven) {
+  std::vector<FormField> form = {{"ACTION", "GETSTATES"},
+                                 {"CITY", "Isla de Cozumel"},
+                                 {"BETA", "ñandú"},
+                                 {"LENGUAGE", "NONE"}};
+  auto exchange = http_.Post(server_.Url("/form"), form, 5s);
+  ASSERT_TRUE(Finish(http_, exchange));
+  EXPECT_EQ(exchange->outcome(), HttpOutcome::Success);
+  EXPECT_EQ(exchange->text(), "ok");
+  std::lock_guard lock(mutex_);
+  ASSERT_EQ(parts_.size(), form.size());
+  for (size_t i = 0; i < form.size(); ++i) {
+    EXPECT_EQ(parts_[i].name, form[i].name) << "part " << i;
+    EXPECT_EQ(parts_[i].value, form[i].value) << "part " << i;
+    EXPECT_EQ(parts_[i].content_type, "text/plain; charset=utf-8") << "part " << i;
+  }
+}
+
+TEST_F(HttpTest, FormWithAnEmptyValueIsRefusedWithoutSending) {
+  auto exchange = http_.Post(server_.Url("/form"), {{"ACTION", "LOGIN"}, {"USERNAME", ""}}, 5s);
+  EXPECT_TRUE(exchange->done());
+  EXPECT_EQ(exchange->outcome(), HttpOutcome::NetworkError);
+  EXPECT_NE(exchange->error().find("USERNAME"), std::string::npos);
+  EXPECT_EQ(http_.in_flight(), 0u);
+  // A following request still goes out, and it is the only one the server saw.
+  auto next = http_.Post(server_.Url("/form"), {{"ACTION", "LOGIN"}}, 5s);
+  ASSERT_TRUE(Finish(http_, next));
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(posts_, 1);
+}
+
+struct StatusCase {
+  const char* name;
+  const char* path;
+  HttpOutcome outcome;
+  long status;
+  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.path; }
+};
+
+class HttpStatusTest : public HttpTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(HttpStatusTest, OutcomeFollowsTheStatus) {
+  auto exchange = http_.Get(server_.Url(GetParam().path), 5s);
+  EXPECT_FALSE(exchange->done());
+  ASSERT_TRUE(Finish(http_, exchange));
+  EXPECT_EQ(exchange->outcome(), GetParam().outcome);
+  EXPECT_EQ(exchange->status(), GetParam().status);
+  EXPECT_EQ(exchange->error().empty(), GetParam().outcome == HttpOutcome::Success);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, HttpStatusTest,
+    ::testing::Values(StatusCase{"Ok", "/hello", HttpOutcome::Success, 200},
+                      StatusCase{"Created", "/status/201", HttpOutcome::Success, 201},
+                      StatusCase{"LastBelow400", "/status/399", HttpOutcome::Success, 399},
+                      StatusCase{"NotFound", "/nothing-here", HttpOutcome::HttpError, 404},
+                      StatusCase{"First400", "/status/400", HttpOutcome::HttpError, 400},
+                      StatusCase{"ServerError", "/status/500", HttpOutcome::HttpError, 500}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(HttpTest, ServerErrorKeepsItsBodyReadable) {
+  auto exchange = http_.Get(server_.Url("/status/500"), 5s);
+  ASSERT_TRUE(Finish(http_, exchange));
+  EXPECT_EQ(exchange->outcome(), HttpOutcome::HttpError);
+  EXPECT_EQ(exchange->text(), R"({"STATUS":0})");
+}
+
+TEST_F(HttpTest, ResponseLargerThanOneReadArrivesWhole) {
+  auto exchange = http_.Get(server_.Url("/large"), 10s);
+  ASSERT_TRUE(Finish(http_, exchange));
+  ASSERT_EQ(exchange->outcome(), HttpOutcome::Success);
+  std::string expected = LargeBody();
+  ASSERT_EQ(exchange->bytes().size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), exchange->bytes().begin(),
+                         [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+}
+
+TEST_F(HttpTest, ExchangeLongerThanItsTimeOutIsANetworkError) {
+  auto exchange = http_.Get(server_.Url("/slow"), 200ms);
+  ASSERT_TRUE(Finish(http_, exchange));
+  EXPECT_EQ(exchange->outcome(), HttpOutcome::NetworkError);
+  EXPECT_EQ(exchange->status(), 0);
+  EXPECT_NE(exchange->error().find("timed out"), std::string::npos) << exchange->error();
+}
+
+TEST_F(HttpTest, ReleasingTheHandleAbortsTheTransfer) {
+  auto exchange = http_.Get(server_.Url("/slow"), 5s);
+  for (int i = 0; i < 500 && !SlowEntered(); ++i) {
+    http_.Poll();
+    http_.Wait(10ms);
+  }
+  ASSERT_TRUE(SlowEntered());
+  EXPECT_EQ(http_.in_flight(), 1u);
+  exchange.reset();
+  EXPECT_EQ(http_.in_flight(), 0u);
+  http_.Poll();
+  auto next = http_.Get(server_.Url("/hello"), 5s);
+  ASSERT_TRUE(Finish(http_, next));
+  EXPECT_EQ(next->text(), "hola");
+}
+
+TEST_F(HttpTest, SeveralExchangesProceedTogether) {
+  auto slow = http_.Get(server_.Url("/slow"), 5s);
+  auto quick = http_.Get(server_.Url("/hello"), 5s);
+  ASSERT_TRUE(Finish(http_, quick));
+  EXPECT_FALSE(slow->done());
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  release_.notify_all();
+  ASSERT_TRUE(Finish(http_, slow));
+  EXPECT_EQ(slow->text(), "late");
+}
+
+TEST_F(HttpTest, ShuttingTheClientDownEndsWhatIsInFlight) {
+  auto exchange = std::make_unique<platform::Http>()->Get(server_.Url("/slow"), 5s);
+  EXPECT_TRUE(exchange->done());
+  EXPECT_EQ(exchange->outcome(), HttpOutcome::NetworkError);
+}
+
+TEST(HttpRefusal, ClosedPortIsANetworkError) {
+  platform_test::LoopbackServer<> closed;
+  int port = closed.Start();
+  ASSERT_GT(port, 0);
+  closed.Stop();  // nothing listens there any more
+  platform::Http http;
+  auto exchange = http.Get("http://127.0.0.1:" + std::to_string(port) + "/", 5s);
+  ASSERT_TRUE(Finish(http, exchange));
+  EXPECT_EQ(exchange->outcome(), HttpOutcome::NetworkError);
+  EXPECT_EQ(exchange->status(), 0);
+  EXPECT_FALSE(exchange->error().empty());
+}
+
+TEST(HttpRefusal, OnlyWebAddressesAreFetched) {
+  platform::Http http;
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/"}) {
+    auto exchange = http.Get(url, 1s);
+    ASSERT_TRUE(Finish(http, exchange)) << url;
+    EXPECT_EQ(exchange->outcome(), HttpOutcome::NetworkError) << url;
+    EXPECT_TRUE(exchange->text().empty()) << url;
+  }
+}
+
+}  // namespace
