@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-namespace paseo::app {
+namespace app {
 namespace {
 
 bool ParseDouble(std::string_view text, double& out) {
@@ -170,4 +170,4 @@ std::string OptionsHelp() {
   return text;
 }
 
-}  // namespace paseo::app
+}  // namespace app

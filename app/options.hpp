@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace paseo::app {
+namespace app {
 
 enum class LocationPermission { Granted, Denied };
 
@@ -51,4 +51,4 @@ OptionsResult ParseOptions(const std::vector<std::string_view>& args);
 // The text `paseo --help` prints.
 std::string OptionsHelp();
 
-}  // namespace paseo::app
+}  // namespace app

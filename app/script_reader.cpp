@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-namespace paseo::app {
+namespace app {
 namespace {
 
 struct Token {
@@ -247,4 +247,4 @@ ScriptReadResult ReadScript(std::string_view text) {
   return result;
 }
 
-}  // namespace paseo::app
+}  // namespace app

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace paseo::app {
+namespace app {
 
 enum class ScriptOp {
   Frames,      // frames N
@@ -50,4 +50,4 @@ ScriptReadResult ReadScript(std::string_view text);
 
 std::string_view ScriptOpName(ScriptOp op);
 
-}  // namespace paseo::app
+}  // namespace app

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace paseo::app {
+namespace app {
 namespace {
 
 struct Case {
@@ -114,4 +114,4 @@ TEST(OptionsErrorTest, NamesTheOffendingArgument) {
 }
 
 }  // namespace
-}  // namespace paseo::app
+}  // namespace app

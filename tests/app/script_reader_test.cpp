@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace paseo::app {
+namespace app {
 namespace {
 
 struct GoodCase {
@@ -169,4 +169,4 @@ TEST(ScriptOpNameTest, RoundTripsThroughTheReader) {
 }
 
 }  // namespace
-}  // namespace paseo::app
+}  // namespace app
