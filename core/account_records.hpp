@@ -4,21 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include "core/text.hpp"
+#include "core/optional_text.hpp"
 
 namespace core {
 
 // The visitor; changed in place by the sign-in requests.
 struct User {
   std::int32_t id = -1;
-  Text username = "NONE";
-  Text password = "NONE";
+  OptionalText username = "NONE";
+  OptionalText password = "NONE";
 };
 
 // A destination (a town the backend knows).
 struct Estado {
   std::int32_t id = -1;
-  Text name = "NONE";
+  OptionalText name = "NONE";
 };
 
 using UserRef = std::shared_ptr<User>;

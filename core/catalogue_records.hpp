@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/optional_text.hpp"
 #include "core/picture.hpp"
-#include "core/text.hpp"
 
 namespace core {
 
@@ -14,14 +14,14 @@ enum class PAQUETE : std::int32_t { NONE = 0, BRONCE = 1, PLATA = 2, ORO = 3 };
 
 struct Location {
   std::int32_t id = -1;
-  Text name = "NONE";
+  OptionalText name = "NONE";
 };
 
 struct Subcategoria {
   std::int32_t id = -1;
-  Text name = "NONE";
+  OptionalText name = "NONE";
   std::int32_t priority = -1;
-  Text url_photo = "NONE";
+  OptionalText url_photo = "NONE";
   Picture photo;
 };
 
@@ -33,24 +33,24 @@ using LocationRef = std::shared_ptr<Location>;
 // described in; texts left unset by a reply are absent, not "NONE".
 struct Lugar {
   std::int32_t id = -1;
-  Text name = "NONE";
-  Text url_photo = "NONE";
-  Text url_menu = "NONE";
+  OptionalText name = "NONE";
+  OptionalText url_photo = "NONE";
+  OptionalText url_menu = "NONE";
   Picture photo;
   SubcategoriaRef subcategoria;
   std::int32_t cost = -1;
-  Text webpage = "NONE";
-  Text horario = "NONE";
-  Text telefono1 = "NONE";
-  Text telefono2 = "NONE";
-  Text direccion = "NONE";
-  Text codigoVestimenta = "NONE";
-  Text rangoPrecios = "NONE";
-  Text direccionCompleta = "NONE";
-  Text descripcion = "NONE";
+  OptionalText webpage = "NONE";
+  OptionalText horario = "NONE";
+  OptionalText telefono1 = "NONE";
+  OptionalText telefono2 = "NONE";
+  OptionalText direccion = "NONE";
+  OptionalText codigoVestimenta = "NONE";
+  OptionalText rangoPrecios = "NONE";
+  OptionalText direccionCompleta = "NONE";
+  OptionalText descripcion = "NONE";
   Picture photoSubcategory;
-  Text carrouselVideo;
-  std::vector<Text> carrouselImg;
+  OptionalText carrouselVideo;
+  std::vector<OptionalText> carrouselImg;
   LocationRef location;
   bool isRecomended = false;
   bool isPromotion = false;
@@ -58,15 +58,15 @@ struct Lugar {
   PAQUETE paquete = PAQUETE::NONE;
   double latitud = 0;
   double longitud = 0;
-  Text lat;
-  Text lon;
+  OptionalText lat;
+  OptionalText lon;
   bool isTour = false;
-  Text DescriptionTour;
-  Text HeaderTour;
-  Text TheirTours;
+  OptionalText DescriptionTour;
+  OptionalText HeaderTour;
+  OptionalText TheirTours;
   bool can_reserve = false;
-  Text category_id = "-1";
-  Text maps_url;
+  OptionalText category_id = "-1";
+  OptionalText maps_url;
 };
 
 using LugarRef = std::shared_ptr<Lugar>;
@@ -75,9 +75,9 @@ using LugarList = std::vector<LugarRef>;
 // A category of places, or a tourist-information category.
 struct Categoria {
   std::int32_t id = -1;
-  Text name = "NONE";
+  OptionalText name = "NONE";
   std::int32_t priority = -1;
-  Text url_photo = "NONE";
+  OptionalText url_photo = "NONE";
   Picture photo;
   LugarList lugares;
   SubcategoriaList subcategorias;

@@ -4,46 +4,46 @@
 #include <memory>
 #include <vector>
 
-#include "core/text.hpp"
+#include "core/optional_text.hpp"
 
 namespace core {
 
 // The photo and video carousel of the place being shown.
 struct Carrusel {
-  Text url_video = "";
-  Text url_photo1 = "";
-  Text url_photo2 = "";
-  Text url_photo3 = "";
-  Text url_photo4 = "";
-  Text url_photo5 = "";
+  OptionalText url_video = "";
+  OptionalText url_photo1 = "";
+  OptionalText url_photo2 = "";
+  OptionalText url_photo3 = "";
+  OptionalText url_photo4 = "";
+  OptionalText url_photo5 = "";
 };
 
 // An advertising banner.
 struct Publicidad {
-  Text name = "NONE";
-  Text url = "NONE";
+  OptionalText name = "NONE";
+  OptionalText url = "NONE";
   bool isImage = false;
   bool isVideo = false;
   bool updated = false;
   std::int32_t lugarID = -1;
-  Text webpage = "NONE";
-  Text urlPhoto;
+  OptionalText webpage = "NONE";
+  OptionalText urlPhoto;
 };
 
 // A city map; its identifier is text, not a number.
 struct Mapa {
-  Text id = "NONE";
-  Text nombre = "NONE";
-  Text url_mapa = "";
-  Text url_photo = "";
+  OptionalText id = "NONE";
+  OptionalText nombre = "NONE";
+  OptionalText url_mapa = "";
+  OptionalText url_photo = "";
 };
 
 struct Promo {
   std::int32_t id = -1;
   std::int32_t id_lugar = -1;
-  Text nombre = "NONE";
-  Text url_mini = "";
-  Text url_promo = "";
+  OptionalText nombre = "NONE";
+  OptionalText url_mini = "";
+  OptionalText url_promo = "";
 };
 
 using CarruselRef = std::shared_ptr<Carrusel>;

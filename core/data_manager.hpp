@@ -5,8 +5,8 @@
 #include "core/account_records.hpp"
 #include "core/catalogue_records.hpp"
 #include "core/content_records.hpp"
+#include "core/optional_text.hpp"
 #include "core/reservacion.hpp"
-#include "core/text.hpp"
 
 namespace core {
 
@@ -14,7 +14,7 @@ namespace core {
 // requests and screens use the members directly. Record members always hold a record, so readers
 // never check them; selections are the very records the lists hold.
 struct DataManager {
-  Text currentMenu = "";
+  OptionalText currentMenu = "";
   CategoriaRef infoTorusitSelectedCategory = std::make_shared<Categoria>();
   bool needUpdateCategories = false;
   bool needUpdateCategoriesInfoTourist = false;
@@ -39,7 +39,7 @@ struct DataManager {
   CarruselRef currentCarrusel = std::make_shared<Carrusel>();
   PublicidadRef currentPublicidad = std::make_shared<Publicidad>();
   ReservacionRef reservacion = std::make_shared<Reservacion>();
-  Text ciudadActual = "NO ONE";
+  OptionalText ciudadActual = "NO ONE";
   CategoriaList categorias;
   CategoriaList infoTouristCategorias;
   SubcategoriaList subcategorias;

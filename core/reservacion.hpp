@@ -4,19 +4,19 @@
 #include <memory>
 
 #include "core/catalogue_records.hpp"
-#include "core/text.hpp"
+#include "core/optional_text.hpp"
 
 namespace core {
 
 // The reservation being prepared; the form fills it in place.
 struct Reservacion {
   LugarRef place;
-  Text nombre = "NONE";
-  Text apellido = "NONE";
-  Text telefono = "NONE";
+  OptionalText nombre = "NONE";
+  OptionalText apellido = "NONE";
+  OptionalText telefono = "NONE";
   std::int32_t cantidadPersonas = -1;
-  Text hora;
-  Text fecha;
+  OptionalText hora;
+  OptionalText fecha;
 };
 
 using ReservacionRef = std::shared_ptr<Reservacion>;

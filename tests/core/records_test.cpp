@@ -13,8 +13,8 @@ namespace {
 template <class R>
 struct TextField {
   const char* name;
-  Text R::*field;
-  Text expected;  // absent where a record starts without a value
+  OptionalText R::*field;
+  OptionalText expected;  // absent where a record starts without a value
 };
 
 template <class R>
@@ -55,14 +55,14 @@ TEST(Lugar, StartsWithTheNotSetMarkers) {
       {"rangoPrecios", &Lugar::rangoPrecios, "NONE"},
       {"direccionCompleta", &Lugar::direccionCompleta, "NONE"},
       {"descripcion", &Lugar::descripcion, "NONE"},
-      {"carrouselVideo", &Lugar::carrouselVideo, Text()},
-      {"lat", &Lugar::lat, Text()},
-      {"lon", &Lugar::lon, Text()},
-      {"DescriptionTour", &Lugar::DescriptionTour, Text()},
-      {"HeaderTour", &Lugar::HeaderTour, Text()},
-      {"TheirTours", &Lugar::TheirTours, Text()},
+      {"carrouselVideo", &Lugar::carrouselVideo, OptionalText()},
+      {"lat", &Lugar::lat, OptionalText()},
+      {"lon", &Lugar::lon, OptionalText()},
+      {"DescriptionTour", &Lugar::DescriptionTour, OptionalText()},
+      {"HeaderTour", &Lugar::HeaderTour, OptionalText()},
+      {"TheirTours", &Lugar::TheirTours, OptionalText()},
       {"category_id", &Lugar::category_id, "-1"},
-      {"maps_url", &Lugar::maps_url, Text()},
+      {"maps_url", &Lugar::maps_url, OptionalText()},
   };
   ExpectTexts(l, texts);
   const IntField<Lugar> ints[] = {{"id", &Lugar::id, -1}, {"cost", &Lugar::cost, -1}};
@@ -128,7 +128,7 @@ TEST(Records, ContentRecordsStartUnset) {
   ExpectTexts(p, {{"name", &Publicidad::name, "NONE"},
                   {"url", &Publicidad::url, "NONE"},
                   {"webpage", &Publicidad::webpage, "NONE"},
-                  {"urlPhoto", &Publicidad::urlPhoto, Text()}});
+                  {"urlPhoto", &Publicidad::urlPhoto, OptionalText()}});
   EXPECT_EQ(p.lugarID, -1);
   EXPECT_FALSE(p.isImage || p.isVideo || p.updated);
 
@@ -149,8 +149,8 @@ TEST(Records, ContentRecordsStartUnset) {
   ExpectTexts(r, {{"nombre", &Reservacion::nombre, "NONE"},
                   {"apellido", &Reservacion::apellido, "NONE"},
                   {"telefono", &Reservacion::telefono, "NONE"},
-                  {"hora", &Reservacion::hora, Text()},
-                  {"fecha", &Reservacion::fecha, Text()}});
+                  {"hora", &Reservacion::hora, OptionalText()},
+                  {"fecha", &Reservacion::fecha, OptionalText()}});
 }
 
 }  // namespace

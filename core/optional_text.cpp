@@ -1,4 +1,4 @@
-#include "core/text.hpp"
+#include "core/optional_text.hpp"
 
 #include <cstring>
 #include <ostream>
@@ -6,14 +6,14 @@
 
 namespace core {
 
-static_assert(sizeof(Text) == 16, "records rely on a 16-byte text");
+static_assert(sizeof(OptionalText) == 16, "records rely on a 16-byte text");
 static_assert(sizeof(char*) <= 8, "the heap pointer must fit in the first eight bytes");
 
 namespace {
 constexpr unsigned kSizeBytes = 7;  // bytes 8..14 hold the heap length
 }  // namespace
 
-void Text::Assign(std::string_view s) {
+void OptionalText::Assign(std::string_view s) {
   if (s.size() <= kInlineMax) {
     std::memcpy(bytes_, s.data(), s.size());
     bytes_[s.size()] = 0;
@@ -32,30 +32,30 @@ void Text::Assign(std::string_view s) {
   bytes_[15] = kHeap;
 }
 
-char* Text::HeapPtr() const noexcept {
+char* OptionalText::HeapPtr() const noexcept {
   char* p = nullptr;
   std::memcpy(&p, bytes_, sizeof p);
   return p;
 }
 
-std::size_t Text::HeapSize() const noexcept {
+std::size_t OptionalText::HeapSize() const noexcept {
   std::size_t n = 0;
   for (unsigned i = kSizeBytes; i-- > 0;) n = (n << 8) | bytes_[8 + i];
   return n;
 }
 
-void Text::Release() noexcept {
+void OptionalText::Release() noexcept {
   if (tag() == kHeap) delete[] HeapPtr();
 }
 
-std::string_view Text::view() const noexcept {
+std::string_view OptionalText::view() const noexcept {
   const unsigned char t = tag();
   if (t == kHeap) return {HeapPtr(), HeapSize()};
   if (t == kAbsent) return {reinterpret_cast<const char*>(bytes_), 0};
   return {reinterpret_cast<const char*>(bytes_), t};
 }
 
-Text::Text(const Text& other) {
+OptionalText::OptionalText(const OptionalText& other) {
   if (other.has_value()) {
     Assign(other.view());
   } else {
@@ -63,21 +63,21 @@ Text::Text(const Text& other) {
   }
 }
 
-Text::Text(Text&& other) noexcept {
+OptionalText::OptionalText(OptionalText&& other) noexcept {
   // Bitwise steal: the heap pointer moves with the bytes and the source is left absent.
   std::memcpy(bytes_, other.bytes_, sizeof bytes_);
   other.SetAbsent();
 }
 
-Text& Text::operator=(const Text& other) {
+OptionalText& OptionalText::operator=(const OptionalText& other) {
   if (this != &other) {
-    Text copy(other);
+    OptionalText copy(other);
     *this = std::move(copy);
   }
   return *this;
 }
 
-Text& Text::operator=(Text&& other) noexcept {
+OptionalText& OptionalText::operator=(OptionalText&& other) noexcept {
   if (this != &other) {
     Release();
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
@@ -86,16 +86,16 @@ Text& Text::operator=(Text&& other) noexcept {
   return *this;
 }
 
-bool Text::operator==(const Text& other) const noexcept {
+bool OptionalText::operator==(const OptionalText& other) const noexcept {
   if (!has_value() || !other.has_value()) return has_value() == other.has_value();
   return view() == other.view();
 }
 
-std::ostream& operator<<(std::ostream& os, const Text& t) {
+std::ostream& operator<<(std::ostream& os, const OptionalText& t) {
   return os << t.view();
 }
 
-void PrintTo(const Text& t, std::ostream* os) {
+void PrintTo(const OptionalText& t, std::ostream* os) {
   if (t.has_value()) {
     *os << '"' << t.view() << '"';
   } else {

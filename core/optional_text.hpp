@@ -11,14 +11,14 @@ namespace core {
 // A record text that can be absent, as the backend's null and missing members are. Kept to 16 bytes
 // (texts up to 14 bytes stay inline) because a catalogue reply can hold ten thousand places of
 // twenty texts each. Absent is distinct from empty: it equals no string, only another absent text.
-class Text {
+class OptionalText {
  public:
-  Text() noexcept { SetAbsent(); }
-  Text(std::nullopt_t) noexcept { SetAbsent(); }
-  Text(std::string_view s) { Assign(s); }
-  Text(const std::string& s) { Assign(s); }
+  OptionalText() noexcept { SetAbsent(); }
+  OptionalText(std::nullopt_t) noexcept { SetAbsent(); }
+  OptionalText(std::string_view s) { Assign(s); }
+  OptionalText(const std::string& s) { Assign(s); }
   // A null pointer gives an absent text.
-  Text(const char* s) {
+  OptionalText(const char* s) {
     if (s == nullptr) {
       SetAbsent();
     } else {
@@ -26,11 +26,11 @@ class Text {
     }
   }
 
-  Text(const Text& other);
-  Text(Text&& other) noexcept;
-  Text& operator=(const Text& other);
-  Text& operator=(Text&& other) noexcept;
-  ~Text() { Release(); }
+  OptionalText(const OptionalText& other);
+  OptionalText(OptionalText&& other) noexcept;
+  OptionalText& operator=(const OptionalText& other);
+  OptionalText& operator=(OptionalText&& other) noexcept;
+  ~OptionalText() { Release(); }
 
   bool has_value() const noexcept { return tag() != kAbsent; }
   // The characters; an absent text reads as empty, the way widgets show it.
@@ -39,7 +39,7 @@ class Text {
   std::size_t size() const noexcept { return view().size(); }
   std::string str() const { return std::string(view()); }
 
-  bool operator==(const Text& other) const noexcept;
+  bool operator==(const OptionalText& other) const noexcept;
   bool operator==(std::string_view s) const noexcept { return has_value() && view() == s; }
   bool operator==(const std::string& s) const noexcept { return *this == std::string_view(s); }
   bool operator==(const char* s) const noexcept {
@@ -67,8 +67,8 @@ class Text {
 };
 
 // Writes the characters, nothing for an absent text (as a log line joining texts would).
-std::ostream& operator<<(std::ostream& os, const Text& t);
+std::ostream& operator<<(std::ostream& os, const OptionalText& t);
 // Test printers find this by argument lookup; it shows absent texts as such.
-void PrintTo(const Text& t, std::ostream* os);
+void PrintTo(const OptionalText& t, std::ostream* os);
 
 }  // namespace core
