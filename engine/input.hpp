@@ -1,0 +1,104 @@
+#pragma once
+// UI input. The shell queues what the user does; World::Frame delivers it in its input phase:
+//   - a press and release over the same click handler (a Button, an InputField) is a click,
+//     unless the pointer moved more than drag_threshold first: then the press becomes a drag
+//     of the innermost DragHandler object under it (a ScrollRect, or whatever hands drags
+//     over to one);
+//   - the wheel goes to the innermost ScrollHandler under the pointer;
+//   - typed text and Backspace go to the focused InputField, Enter submits it;
+//   - a press anywhere but the focused field ends its edit.
+// Hits are tested on shown Graphics with raycastTarget, in reverse draw order, inside the
+// clip rects of the scroll views around them; the topmost one is the hit.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/events.hpp"
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/widgets/input_field.hpp"
+
+namespace engine {
+
+class SceneObject;
+class World;
+
+enum class Key { kEnter, kBackspace, kEscape };
+
+// What the app asked of the on-screen keyboard when it opened it.
+struct KeyboardRequest {
+  std::string text;
+  bool secure = false;
+  bool multiline = false;
+  bool autocorrection = false;
+};
+
+class Input {
+ public:
+  explicit Input(World& world);
+
+  // Screen positions in logical pixels, origin top-left, y down (as windows report them).
+  void PointerDown(Vec2 screen_position);
+  void PointerMove(Vec2 screen_position);
+  void PointerUp(Vec2 screen_position);
+  // Wheel steps: positive y = away from the user (content towards its top).
+  void Wheel(Vec2 screen_position, Vec2 steps);
+  void TextTyped(std::string utf8);
+  void KeyPressed(Key key);
+
+  // Delivers the queued events; called by World::Frame.
+  void Dispatch();
+
+  // Topmost hit at a screen position, or nullptr.
+  SceneObject* HitTest(Vec2 screen_position) const;
+  Vec2 ToWorld(Vec2 screen_position) const;
+
+  InputField* focused_field() const { return focused_.get(); }
+  bool pointer_down() const { return pressed_; }
+  bool dragging() const { return static_cast<bool>(drag_target_); }
+
+  // The on-screen keyboard state: opened by a focused field, or by the app directly.
+  bool keyboard_open() const { return keyboard_open_; }
+  const KeyboardRequest& keyboard() const { return keyboard_; }
+  void OpenKeyboard(KeyboardRequest request);
+  void CloseKeyboard();
+
+  // Called for keys no field took (Escape: the app maps it to "Back").
+  void AddKeyListener(std::function<void(Key)> listener) {
+    key_listeners_.push_back(std::move(listener));
+  }
+
+  float drag_threshold = 10;  // screen pixels
+
+ private:
+  friend class InputField;
+  struct Event {
+    enum Kind { kDown, kMove, kUp, kWheel, kText, kKey } kind;
+    Vec2 position;
+    Vec2 steps;
+    std::string text;
+    Key key = Key::kEnter;
+  };
+  void Deliver(const Event& e);
+  void Down(Vec2 world_pos);
+  void Move(Vec2 world_pos);
+  void Up(Vec2 world_pos);
+
+  World& world_;
+  std::deque<Event> queue_;
+  bool pressed_ = false;
+  Vec2 press_position_;
+  Vec2 last_position_;
+  Ref<SceneObject> press_target_;  // click handler object under the press
+  Ref<SceneObject> down_target_;
+  Ref<SceneObject> drag_candidate_;
+  Ref<SceneObject> drag_target_;
+  Ref<InputField> focused_;
+  bool keyboard_open_ = false;
+  KeyboardRequest keyboard_;
+  std::vector<std::function<void(Key)>> key_listeners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/widgets/scroll_rect.hpp"
+
+#include <cmath>
+
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/scrollbar.hpp"
+#include "engine/world.hpp"
+
+namespace engine {
+
+namespace {
+constexpr float kEpsilon = 0.01f;
+
+// The content's bounds and the view's, both in the viewport's local space.
+struct Bounds {
+  Rect view;
+  Rect content;
+};
+
+Bounds Measure(const RectTransform& viewport, const RectTransform& content) {
+  Rect w = content.WorldRect();
+  Vec2 a = viewport.WorldToLocal({w.x, w.y});
+  Vec2 b = viewport.WorldToLocal({w.right(), w.top()});
+  return {viewport.LocalRect(),
+          {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+}
+
+float Normalized(float view_min, float view_len, float content_min, float content_len,
+                 float if_fits) {
+  float range = content_len - view_len;
+  if (range <= kEpsilon) return if_fits;
+  return std::clamp((view_min - content_min) / range, 0.f, 1.f);
+}
+}  // namespace
+
+RectTransform& ScrollRect::ViewportRect() const {
+  return viewport ? *viewport : rect();
+}
+
+// Content that fits its view reads as resting at the top-left.
+Vec2 ScrollRect::normalizedPosition() const {
+  if (!content) return {0, 1};
+  Bounds b = Measure(ViewportRect(), *content);
+  return {Normalized(b.view.x, b.view.width, b.content.x, b.content.width, 0),
+          Normalized(b.view.y, b.view.height, b.content.y, b.content.height, 1)};
+}
+
+void ScrollRect::SetNormalizedPosition(Vec2 p) {
+  if (!content) return;
+  RectTransform& view = ViewportRect();
+  Bounds b = Measure(view, *content);
+  Vec2 delta_local;
+  if (b.content.width - b.view.width > kEpsilon)
+    delta_local.x =
+        (b.view.x - std::clamp(p.x, 0.f, 1.f) * (b.content.width - b.view.width)) - b.content.x;
+  if (b.content.height - b.view.height > kEpsilon)
+    delta_local.y =
+        (b.view.y - std::clamp(p.y, 0.f, 1.f) * (b.content.height - b.view.height)) - b.content.y;
+  Vec2 s = view.WorldScale();
+  Vec3 pos = content->position();
+  content->SetPosition({pos.x + delta_local.x * s.x, pos.y + delta_local.y * s.y, pos.z});
+  UpdateBounds();
+}
+
+void ScrollRect::SetVerticalNormalizedPosition(float y) {
+  SetNormalizedPosition({normalizedPosition().x, y});
+}
+
+void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+  SetNormalizedPosition({x, normalizedPosition().y});
+}
+
+void ScrollRect::MoveContent(Vec2 delta_world) {
+  if (!content) return;
+  if (!horizontal) delta_world.x = 0;
+  if (!vertical) delta_world.y = 0;
+  Vec3 pos = content->position();
+  content->SetPosition({pos.x + delta_world.x, pos.y + delta_world.y, pos.z});
+  UpdateBounds();
+}
+
+// Content larger than its view may not leave a gap at either end; content that fits is left
+// where the layout put it.
+void ScrollRect::UpdateBounds() {
+  if (!content) return;
+  RectTransform& view = ViewportRect();
+  Bounds b = Measure(view, *content);
+  Vec2 shift;
+  if (horizontal && b.content.width - b.view.width > kEpsilon) {
+    if (b.content.x > b.view.x) shift.x = b.view.x - b.content.x;
+    if (b.content.right() < b.view.right()) shift.x = b.view.right() - b.content.right();
+  }
+  if (vertical && b.content.height - b.view.height > kEpsilon) {
+    if (b.content.y > b.view.y) shift.y = b.view.y - b.content.y;
+    if (b.content.top() < b.view.top()) shift.y = b.view.top() - b.content.top();
+  }
+  if (shift.x != 0 || shift.y != 0) {
+    Vec2 s = view.WorldScale();
+    Vec3 pos = content->position();
+    content->SetPosition({pos.x + shift.x * s.x, pos.y + shift.y * s.y, pos.z});
+    b = Measure(view, *content);
+  }
+  Vec2 n = normalizedPosition();
+  syncing_ = true;
+  if (Scrollbar* bar = horizontalScrollbar.get()) {
+    bar->SetSize(b.content.width > 0 ? std::min(1.f, b.view.width / b.content.width) : 1);
+    bar->SetValue(n.x);
+    bar->UpdateHandle();
+  }
+  if (Scrollbar* bar = verticalScrollbar.get()) {
+    bar->SetSize(b.content.height > 0 ? std::min(1.f, b.view.height / b.content.height) : 1);
+    bar->SetValue(n.y);
+    bar->UpdateHandle();
+  }
+  syncing_ = false;
+  Notify();
+}
+
+void ScrollRect::Notify() {
+  Vec2 n = normalizedPosition();
+  if (n == last_notified_) return;
+  last_notified_ = n;
+  auto handlers = on_value_changed_;
+  for (auto& h : handlers) {
+    try {
+      h(n);
+    } catch (...) {
+      world().Log("scroll view handler failed");
+    }
+  }
+}
+
+// A scroll bar moved by someone else (the user, or code) moves the content.
+void ScrollRect::OnCreate() {
+  Ref<ScrollRect> self(this);
+  auto follow = [self](bool vertical_bar) {
+    return [self, vertical_bar](float value) {
+      ScrollRect* s = self.get();
+      if (!s || s->syncing_) return;
+      if (vertical_bar)
+        s->SetVerticalNormalizedPosition(value);
+      else
+        s->SetHorizontalNormalizedPosition(value);
+    };
+  };
+  if (Scrollbar* bar = horizontalScrollbar.get()) bar->AddValueChangedListener(follow(false));
+  if (Scrollbar* bar = verticalScrollbar.get()) bar->AddValueChangedListener(follow(true));
+}
+
+void ScrollRect::OnBeginDrag(const PointerEvent&) {
+  if (shown()) dragging_ = true;
+}
+
+// Moves by the event's own delta, so steps handed over without a beginning still scroll.
+void ScrollRect::OnDrag(const PointerEvent& e) {
+  if (shown()) MoveContent(e.delta);
+}
+
+void ScrollRect::OnEndDrag(const PointerEvent&) {
+  dragging_ = false;
+}
+
+void ScrollRect::OnScroll(const PointerEvent& e) {
+  if (!shown()) return;
+  Vec2 d{e.scroll_delta.x, -e.scroll_delta.y};
+  if (vertical && !horizontal) {
+    if (std::abs(d.x) > std::abs(d.y)) d.y = d.x;
+    d.x = 0;
+  }
+  if (horizontal && !vertical) {
+    if (std::abs(d.y) > std::abs(d.x)) d.x = d.y;
+    d.y = 0;
+  }
+  Vec2 s = ViewportRect().WorldScale();
+  MoveContent({d.x * scrollSensitivity * s.x, d.y * scrollSensitivity * s.y});
+}
+
+}  // namespace engine

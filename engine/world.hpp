@@ -1,0 +1,85 @@
+#pragma once
+// The world: the scene's root objects, the clock, input, and the frame that drives them.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/clock.hpp"
+#include "engine/math.hpp"
+#include "engine/scene.hpp"
+#include "engine/texture.hpp"
+
+namespace engine {
+
+class Component;
+class Input;
+
+// Result of the app's picture loader: a texture, or why there is none.
+struct PictureResult {
+  std::shared_ptr<Texture> texture;
+  std::string error;
+};
+using PictureLoader = std::function<PictureResult(std::string_view asset_path)>;
+using LogSink = std::function<void(std::string_view line)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // A new active object at the end of `parent`'s children (nullptr: a new root).
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Deferred to the end of the frame; the object's whole subtree goes with it.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);  // not for the RectTransform
+  // Marks every root not kept across scenes for destruction.
+  void UnloadScene();
+
+  std::size_t root_count() const { return roots_.size(); }
+  SceneObject& root(std::size_t index) const { return *roots_[index]; }
+  SceneObject* Find(std::string_view path) const;  // "Canvas/Home/Title" from the roots
+
+  // One frame; the order of its phases is in engine/lifecycle.hpp.
+  void Frame(double dt);
+  const Clock& clock() const { return clock_; }
+  double time() const { return clock_.time; }
+  std::uint64_t frame_count() const { return clock_.frame; }
+  void SetTime(double time) { clock_.time = time; }
+  void SetFixedStep(double seconds) { clock_.fixed_step = seconds; }
+
+  Input& input() { return *input_; }
+  // Logical screen size in pixels; root objects are laid out against it.
+  Vec2 screen_size() const { return screen_size_; }
+  void SetScreenSize(Vec2 size);
+
+  // Default sink writes to stderr.
+  void SetLogSink(LogSink sink);
+  void Log(std::string_view line) const;
+  void SetPictureLoader(PictureLoader loader) { picture_loader_ = std::move(loader); }
+  const PictureLoader& picture_loader() const { return picture_loader_; }
+
+  // Builds an object outside the scene (no life-cycle steps until attached with Attach).
+  std::unique_ptr<SceneObject> CreateDetached(std::string name);
+  SceneObject& Attach(std::unique_ptr<SceneObject> object, SceneObject* parent);
+
+ private:
+  friend class Lifecycle;
+  friend class SceneObject;
+
+  Clock clock_;
+  double fixed_accumulator_ = 0;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Ref<SceneObject>> doomed_objects_;
+  std::vector<Ref<Component>> doomed_components_;
+  std::unique_ptr<Input> input_;
+  Vec2 screen_size_{1080, 1920};
+  LogSink log_;
+  PictureLoader picture_loader_;
+};
+
+}  // namespace engine
