@@ -11,9 +11,13 @@
 namespace render {
 namespace {
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
 
-SDL_FRect ToFRect(const Box& b) { return {b.x, b.y, b.w, b.h}; }
+SDL_FRect ToFRect(const Box& b) {
+  return {b.x, b.y, b.w, b.h};
+}
 
 Box Intersect(const Box& a, const Box& b) {
   float l = std::max(a.x, b.x), t = std::max(a.y, b.y);
@@ -109,7 +113,8 @@ SDL_Texture* Painter::Upload(const std::shared_ptr<engine::Texture>& texture) {
     }
   }
   if (up.texture == nullptr) {
-    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    up.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (up.texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
   }
@@ -122,8 +127,7 @@ SDL_Texture* Painter::Upload(const std::shared_ptr<engine::Texture>& texture) {
 void Painter::DrawTexture(const std::shared_ptr<engine::Texture>& texture, engine::PixelRect area,
                           const Box& box, engine::Color tint) {
   if (Clipped() || !texture || texture->width() <= 0 || texture->height() <= 0) return;
-  if (tint.a <= 0.f || box.w <= 0.f || box.h <= 0.f || area.width <= 0 || area.height <= 0)
-    return;
+  if (tint.a <= 0.f || box.w <= 0.f || box.h <= 0.f || area.width <= 0 || area.height <= 0) return;
   SDL_Texture* sdl = Upload(texture);
   if (sdl == nullptr) return;
   SDL_SetTextureColorMod(sdl, Channel(tint.r), Channel(tint.g), Channel(tint.b));
@@ -150,9 +154,8 @@ void Painter::DrawFan(const std::shared_ptr<engine::Texture>& texture, engine::P
   std::vector<SDL_Vertex> vertices;
   vertices.reserve(fan.size());
   for (const engine::Vec2& p : fan)
-    vertices.push_back({{box.x + p.x * box.w, box.y + p.y * box.h},
-                        color,
-                        {u0 + p.x * du, v0 + p.y * dv}});
+    vertices.push_back(
+        {{box.x + p.x * box.w, box.y + p.y * box.h}, color, {u0 + p.x * du, v0 + p.y * dv}});
   std::vector<int> indices;
   for (std::size_t i = 1; i + 1 < fan.size(); ++i)
     indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});

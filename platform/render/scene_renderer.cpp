@@ -168,8 +168,7 @@ void SceneRenderer::DrawRawImage(const engine::DrawItem& item, const Box& box,
   painter.DrawTexture(raw.texture, area, box, raw.color);
 }
 
-void SceneRenderer::DrawText(const engine::DrawItem& item, const Box& box,
-                             Painter& painter) const {
+void SceneRenderer::DrawText(const engine::DrawItem& item, const Box& box, Painter& painter) const {
   const auto& text = static_cast<const engine::Text&>(*item.widget);
   if (text.text.empty()) return;
   TextStyle style;
