@@ -198,7 +198,7 @@ ComponentType MakeComponentType(std::string_view name, std::vector<FieldInfo> fi
 // Inside a component class: names the type and lists its layout fields.
 #define PASEO_COMPONENT(Class, ...)                                \
  public:                                                           \
-  using Self = Class;                                              \
+  using Self [[maybe_unused]] = Class;                             \
   static const ::engine::ComponentType& StaticType() {             \
     static const ::engine::ComponentType type =                    \
         ::engine::MakeComponentType<Class>(#Class, {__VA_ARGS__}); \

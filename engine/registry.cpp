@@ -42,4 +42,10 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   return it == types_.end() ? nullptr : it->second;
 }
 
+const ComponentType* ComponentRegistry::FindByTag(const void* tag) const {
+  for (auto& [name, type] : types_)
+    if (type->tag == tag) return type;
+  return nullptr;
+}
+
 }  // namespace engine

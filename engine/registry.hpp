@@ -25,6 +25,7 @@ class ComponentRegistry {
     return Add(T::StaticType());
   }
   const ComponentType* Find(std::string_view name) const;
+  const ComponentType* FindByTag(const void* tag) const;
 
  private:
   std::map<std::string, const ComponentType*, std::less<>> types_;

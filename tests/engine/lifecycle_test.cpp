@@ -1,0 +1,259 @@
+// Order of the life-cycle steps: each case compares the whole list of recorded steps.
+
+#include "engine/lifecycle.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/instantiate.hpp"
+#include "probe.hpp"
+
+namespace engine_test {
+namespace {
+
+using engine::SceneObject;
+
+class LifecycleTest : public EngineTest, public ::testing::Test {};
+
+TEST_F(LifecycleTest, AttachingATreeCreatesAndShowsParentFirst) {
+  auto a = Detached("A");
+  world.Attach(Detached("B"), a.get());
+  world.Attach(Detached("C"), &a->child(0));
+  world.Attach(Detached("D"), a.get());
+  EXPECT_TRUE(Take().empty()) << "nothing runs while the tree is being built";
+
+  world.Attach(std::move(a), nullptr);
+  EXPECT_EQ(Take(), (Steps{"A:create", "A:show", "B:create", "B:show", "C:create", "C:show",
+                           "D:create", "D:show"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingHidesChildrenFirstAndReactivatingOnlyShows) {
+  SceneObject& a = Make("A");
+  SceneObject& b = Make("B", &a);
+  Make("C", &b);
+  Take();
+
+  a.SetActive(false);
+  EXPECT_EQ(Take(), (Steps{"C:hide", "B:hide", "A:hide"}));
+  a.SetActive(true);
+  EXPECT_EQ(Take(), (Steps{"A:show", "B:show", "C:show"}));
+}
+
+TEST_F(LifecycleTest, ObjectLoadedInactiveIsCreatedWhenFirstActivated) {
+  SceneObject& a = Make("A");
+  SceneObject& b = Make("B", &a, false, /*active=*/false);
+  Make("C", &b);
+  EXPECT_EQ(Take(), (Steps{"A:create", "A:show"}));
+
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"A:first"}));
+
+  b.SetActive(true);
+  EXPECT_EQ(Take(), (Steps{"B:create", "B:show", "C:create", "C:show"}));
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"B:first", "C:first"}));
+}
+
+TEST_F(LifecycleTest, ChildOfInactiveParentStaysUncreatedWhateverItsOwnFlag) {
+  SceneObject& a = Make("A", nullptr, false, /*active=*/false);
+  SceneObject& b = Make("B", &a);
+  b.SetActive(false);
+  b.SetActive(true);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(b.active_in_hierarchy());
+  EXPECT_TRUE(b.active_self());
+}
+
+TEST_F(LifecycleTest, FirstFrameRunsOnceBeforeTheFirstPerFrameStep) {
+  Make("A", nullptr, /*frames=*/true);
+  Take();
+  world.Frame(0.005);
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"A:first", "A:frame", "A:frame"}));
+}
+
+TEST_F(LifecycleTest, FirstFrameWaitsWhileHiddenAndRunsOnceShownAgain) {
+  SceneObject& a = Make("A", nullptr, /*frames=*/true);
+  a.SetActive(false);
+  Take();
+  world.Frame(0.005);
+  EXPECT_TRUE(Take().empty());
+  a.SetActive(true);
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"A:show", "A:first", "A:frame"}));
+}
+
+// A component made during a frame gets its first-frame step in the next one, so the code that
+// made it can still fill its fields.
+class Spawner : public engine::Component {
+ public:
+  engine::Ref<SceneObject> made;
+  PASEO_COMPONENT(Spawner)
+
+ protected:
+  void OnFrame() override {
+    if (made) return;
+    SceneObject& o = world().CreateObject("made", &object());
+    Probe& p = o.AddComponent<Probe>();
+    p.label = "late";
+    made = &o;
+    Record("spawned");
+  }
+};
+
+TEST_F(LifecycleTest, ComponentMadeInAStepGetsItsFirstFrameInTheNextFrame) {
+  SceneObject& root = world.CreateObject("root");
+  root.AddComponent<Spawner>();
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"?:create", "?:show", "spawned"}));
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"late:first"}));
+}
+
+TEST_F(LifecycleTest, TemplateCopyCanBeFilledBeforeItsFirstFrame) {
+  SceneObject& list = Make("list");
+  SceneObject& templates = world.CreateObject("templates");
+  templates.SetActive(false);
+  SceneObject& templ = Make("entry", &templates);
+  Take();
+  SceneObject& entry = engine::Instantiate(templ, &list);
+  ProbeOf(entry).label = "filled";
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"entry:create", "entry:show", "list:first", "filled:first"}));
+}
+
+TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrame) {
+  SceneObject& a = Make("A", nullptr, /*frames=*/true);
+  SceneObject& b = Make("B", &a, /*frames=*/true);
+  world.Frame(0.005);
+  Take();
+  engine::Ref<SceneObject> ra(&a), rb(&b);
+  engine::Ref<Probe> pa(&ProbeOf(a));
+
+  world.Destroy(a);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_TRUE(ra && rb && pa) << "still there until the end of the frame";
+  EXPECT_EQ(world.Find("A/B"), &b);
+
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"A:frame", "B:frame", "B:hide", "A:hide", "B:destroy", "A:destroy"}));
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rb);
+  EXPECT_FALSE(pa);
+  EXPECT_EQ(world.Find("A"), nullptr);
+  EXPECT_EQ(world.root_count(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyingANeverCreatedObjectRunsNoStep) {
+  SceneObject& a = Make("A", nullptr, false, /*active=*/false);
+  world.Destroy(a);
+  world.Frame(0.005);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(world.root_count(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+  SceneObject& a = Make("A");
+  Take();
+  engine::Ref<Probe> p(&ProbeOf(a));
+  world.Destroy(*p);
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"A:first", "A:hide", "A:destroy"}));
+  EXPECT_FALSE(p);
+  EXPECT_EQ(a.component_count(), 1u) << "only the RectTransform is left";
+}
+
+TEST_F(LifecycleTest, DisablingAComponentHidesItAndStopsItsSteps) {
+  SceneObject& a = Make("A", nullptr, /*frames=*/true);
+  world.Frame(0.005);
+  Take();
+  ProbeOf(a).SetEnabled(false);
+  world.Frame(0.02);
+  ProbeOf(a).SetEnabled(true);
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"A:hide", "A:show", "A:frame"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotShown) {
+  auto o = Detached("A");
+  ProbeOf(*o).SetEnabled(false);
+  world.Attach(std::move(o), nullptr);
+  EXPECT_EQ(Take(), (Steps{"A:create"}));
+}
+
+TEST_F(LifecycleTest, ReparentingFollowsTheNewParentsState) {
+  SceneObject& shown = Make("shown");
+  SceneObject& hidden = Make("hidden", nullptr, false, /*active=*/false);
+  SceneObject& child = Make("child", &shown);
+  Take();
+  child.SetParent(&hidden);
+  EXPECT_EQ(Take(), (Steps{"child:hide"}));
+  child.SetParent(nullptr);
+  EXPECT_EQ(Take(), (Steps{"child:show"}));
+  EXPECT_EQ(world.Find("child"), &child);
+  child.SetParent(&child);
+  EXPECT_EQ(child.parent(), nullptr) << "an object cannot become its own child";
+}
+
+// A step that turns its own object off: the hide steps still come in order, once each.
+class SelfHider : public engine::Component {
+ public:
+  PASEO_COMPONENT(SelfHider)
+
+ protected:
+  void OnShow() override {
+    Record("hider:show");
+    object().SetActive(false);
+  }
+  void OnHide() override { Record("hider:hide"); }
+};
+
+TEST_F(LifecycleTest, StepThatDeactivatesItsOwnObjectHidesEveryComponentOnce) {
+  auto o = Detached("A");
+  o->AddComponent<SelfHider>();
+  world.Attach(Detached("B"), o.get());
+  world.Attach(std::move(o), nullptr);
+  EXPECT_EQ(Take(), (Steps{"A:create", "A:show", "hider:show", "A:hide", "hider:hide"}));
+}
+
+TEST_F(LifecycleTest, UnloadingTheSceneKeepsKeptObjects) {
+  SceneObject& holder = Make("holder");
+  holder.KeepAcrossScenes();
+  Make("screen");
+  Take();
+  world.UnloadScene();
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"holder:first", "screen:first", "screen:hide", "screen:destroy"}));
+  ASSERT_EQ(world.root_count(), 1u);
+  EXPECT_EQ(&world.root(0), &holder);
+}
+
+TEST_F(LifecycleTest, FindWalksPathsFromTheRoots) {
+  SceneObject& canvas = world.CreateObject("Canvas");
+  SceneObject& home = world.CreateObject("Home", &canvas);
+  SceneObject& title = world.CreateObject("Title", &home);
+  EXPECT_EQ(world.Find("Canvas/Home/Title"), &title);
+  EXPECT_EQ(canvas.Find("Home/Title"), &title);
+  EXPECT_EQ(world.Find("Canvas/Nope"), nullptr);
+  EXPECT_EQ(world.Find("Home"), nullptr);
+  EXPECT_EQ(title.path(), "Canvas/Home/Title");
+}
+
+TEST_F(LifecycleTest, ExceptionInAStepIsLoggedAndTheFrameGoesOn) {
+  class Thrower : public engine::Component {
+   public:
+    PASEO_COMPONENT(Thrower)
+   protected:
+    void OnFrame() override { throw std::runtime_error("boom"); }
+  };
+  SceneObject& a = world.CreateObject("A");
+  a.AddComponent<Thrower>();
+  Make("B", nullptr, /*frames=*/true);
+  world.Frame(0.005);
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"B:create", "B:show", "B:first", "B:frame", "B:frame"}));
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find("boom"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine_test
