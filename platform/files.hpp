@@ -20,7 +20,7 @@ class Files {
   explicit Files(std::string data_directory);
 
   // The persistent data directory, without a trailing slash.
-  const std::string& persistentDataPath() const { return data_directory_; }
+  const std::string& data_directory() const { return data_directory_; }
 
   bool DirectoryExists(const std::string& path) const;
   // Creates the directory and any missing parents (mode 0700); fine if it already exists.

@@ -66,7 +66,7 @@ class FilesTest : public ::testing::Test {
 };
 
 TEST_F(FilesTest, DataPathHasNoTrailingSlash) {
-  EXPECT_EQ(files_.persistentDataPath(), dir_.path());
+  EXPECT_EQ(files_.data_directory(), dir_.path());
 }
 
 TEST_F(FilesTest, WrittenBytesReadBackExactly) {
@@ -120,7 +120,7 @@ TEST_F(FilesTest, ReadsOfWhatIsNotAFileAreErrors) {
 }
 
 TEST_F(FilesTest, CreateDirectoryMakesParentsAndToleratesExisting) {
-  std::string cache = files_.persistentDataPath() + "/Cache/";
+  std::string cache = files_.data_directory() + "/Cache/";
   EXPECT_FALSE(files_.DirectoryExists(cache));
   ASSERT_TRUE(files_.CreateDirectory(cache).ok());
   EXPECT_TRUE(files_.DirectoryExists(cache));

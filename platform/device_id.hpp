@@ -1,0 +1,14 @@
+#pragma once
+// The device's stable identifier: made once, then kept in the data directory.
+
+#include <string>
+
+#include "platform/result.hpp"
+
+namespace platform {
+
+// Reads the identifier kept in `data_directory` (which must exist), making it on first use.
+// It is 32 lowercase hexadecimal digits.
+Result<std::string> LoadDeviceIdentifier(const std::string& data_directory);
+
+}  // namespace platform

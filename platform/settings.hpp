@@ -1,0 +1,58 @@
+#pragma once
+// The settings reader. One file of "key = value" lines read at start (--config FILE), over the
+// defaults of a table of known keys that the caller supplies, then single settings overridden
+// from the command line (--set key=value). Reading is strict: a malformed line, an unknown or a
+// repeated key is an error that names the file and the line. Values are text.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.hpp"
+
+namespace platform {
+
+struct KnownSetting {
+  std::string_view key;
+  std::string_view default_value;
+};
+
+using SettingValues = std::map<std::string, std::string, std::less<>>;
+
+// Any table whose entries have `key` and `default_value` members.
+template <class Table>
+std::vector<KnownSetting> KnownSettingsOf(const Table& table) {
+  std::vector<KnownSetting> known;
+  for (const auto& entry : table) known.push_back({entry.key, entry.default_value});
+  return known;
+}
+
+SettingValues DefaultSettings(std::span<const KnownSetting> known);
+
+// Reads `text` (named `file_name` in errors) over `values`.
+Status ParseSettings(std::string_view text, std::string_view file_name,
+                     std::span<const KnownSetting> known, SettingValues& values);
+Status ReadSettingsFile(const std::string& path, std::span<const KnownSetting> known,
+                        SettingValues& values);
+// One "key=value" override; the key must be known.
+Status ApplySettingOverride(std::string_view assignment, std::span<const KnownSetting> known,
+                            SettingValues& values);
+
+// The settings arguments of a command line; everything else is left for the caller.
+struct SettingsArguments {
+  std::optional<std::string> config_file;
+  std::vector<std::string> overrides;  // "key=value", in order
+  std::vector<std::string> others;
+};
+// Accepts "--config FILE", "--config=FILE", "--set key=value" and "--set=key=value".
+Result<SettingsArguments> SplitSettingsArguments(std::span<const std::string_view> args);
+
+// Defaults, then the file if one is named, then the overrides in order.
+Result<SettingValues> LoadSettings(const SettingsArguments& args,
+                                   std::span<const KnownSetting> known);
+
+}  // namespace platform
