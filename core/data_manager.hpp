@@ -7,13 +7,16 @@
 #include "core/content_records.hpp"
 #include "core/optional_text.hpp"
 #include "core/reservacion.hpp"
+#include "engine/component.hpp"
 
 namespace core {
 
 // The data store: everything downloaded and everything one screen tells the next. No operations;
 // requests and screens use the members directly. Record members always hold a record, so readers
-// never check them; selections are the very records the lists hold.
-struct DataManager {
+// never check them; selections are the very records the lists hold. A scene component so that
+// the shared-services holder can refer to it.
+class DataManager : public engine::Component {
+ public:
   OptionalText currentMenu = "";
   CategoriaRef infoTorusitSelectedCategory = std::make_shared<Categoria>();
   bool needUpdateCategories = false;
@@ -49,6 +52,8 @@ struct DataManager {
   LugarList Lugares;
   LugarList infotouristLugares;
   LugarList LugaresFavoritos;
+
+  PASEO_COMPONENT(DataManager)
 };
 
 }  // namespace core
