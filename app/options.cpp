@@ -164,7 +164,7 @@ std::string OptionsHelp() {
       "  --headless                 draw off-screen, without a window\n";
   for (const auto& row : ValueOptions()) {
     std::string left = "  " + std::string(row.name) + " " + std::string(row.argument);
-    if (left.size() < 29) left.resize(29, ' ');
+    if (left.size() < 28) left.resize(28, ' ');
     text += left + " " + std::string(row.help) + "\n";
   }
   return text;

@@ -1,0 +1,249 @@
+#include "app/script_runner.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/shell.hpp"
+#include "engine/draw.hpp"
+#include "engine/input.hpp"
+#include "engine/scene.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/input_field.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/text.hpp"
+
+namespace app {
+namespace {
+
+constexpr int kDragSteps = 8;
+
+std::string Quote(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::string Join(const std::vector<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+engine::Vec2 ScreenCentre(const engine::World& world, const engine::SceneObject& object) {
+  engine::Rect r = engine::ScreenFromWorld(world, object.rect().WorldRect());
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// The active, interactable buttons whose own or child texts read `text`, in scene order.
+void CollectButtons(engine::SceneObject& object, const std::string& text,
+                    std::vector<engine::SceneObject*>& out) {
+  if (!object.active_in_hierarchy()) return;
+  if (auto* button = object.GetComponent<engine::Button>();
+      button != nullptr && button->interactable && button->enabled()) {
+    auto* label = object.GetComponentInChildren<engine::Text>();
+    if (label != nullptr && label->text == text) out.push_back(&object);
+  }
+  for (std::size_t i = 0; i < object.child_count(); ++i) CollectButtons(object.child(i), text, out);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Shell& shell, std::string shots_dir)
+    : shell_(shell), shots_dir_(std::move(shots_dir)) {}
+
+ScriptOutcome ScriptRunner::RunText(std::string_view text) {
+  ScriptReadResult read = ReadScript(text);
+  if (!read.ok()) return {read.error_line, read.error};
+  return Run(read.commands);
+}
+
+ScriptOutcome ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
+  stopped_ = false;
+  for (const ScriptCommand& command : commands) {
+    if (command.op == ScriptOp::Quit) return {0, "", true};
+    if (std::string error = Execute(command); !error.empty()) return {command.line, error};
+    if (stopped_) return {0, "", true};
+  }
+  return {};
+}
+
+std::string ScriptRunner::Frames(long count) {
+  for (long i = 0; i < count && !stopped_; ++i) {
+    shell_.Frame(shell_.settings().frame_seconds);
+    if (after_frame && !after_frame()) stopped_ = true;
+  }
+  return "";
+}
+
+std::string ScriptRunner::Find(const std::string& path, engine::SceneObject*& object) const {
+  object = shell_.world().Find(path);
+  if (object == nullptr) return "unknown path " + Quote(path);
+  if (!object->active_in_hierarchy()) return path + " is not shown";
+  return "";
+}
+
+std::string ScriptRunner::Execute(const ScriptCommand& c) {
+  engine::Input& input = shell_.world().input();
+  engine::SceneObject* target = nullptr;
+  std::string error;
+  switch (c.op) {
+    case ScriptOp::Frames:
+      return Frames(c.count);
+    case ScriptOp::Seconds:
+      return Frames(static_cast<long>(std::ceil(c.a / shell_.settings().frame_seconds - 1e-9)));
+    case ScriptOp::WaitFor:
+      return WaitFor(c.target, c.a);
+    case ScriptOp::Tap:
+      if (error = Find(c.target, target); !error.empty()) return error;
+      return Tap(*target, c.target);
+    case ScriptOp::TapText:
+      return TapText(c.text);
+    case ScriptOp::Type: {
+      engine::InputField* field = nullptr;
+      if (error = Focus(c, field); !error.empty()) return error;
+      input.TextTyped(c.text);
+      return Frames(1);
+    }
+    case ScriptOp::Submit: {
+      engine::InputField* field = nullptr;
+      if (error = Focus(c, field); !error.empty()) return error;
+      input.KeyPressed(engine::Key::kEnter);
+      return Frames(1);
+    }
+    case ScriptOp::Drag:
+      if (error = Find(c.target, target); !error.empty()) return error;
+      return Drag(*target, static_cast<float>(c.a), static_cast<float>(c.b));
+    case ScriptOp::Scroll:
+      if (error = Find(c.target, target); !error.empty()) return error;
+      input.Wheel(ScreenCentre(shell_.world(), *target), {0, static_cast<float>(c.a)});
+      return Frames(1);
+    case ScriptOp::Shot:
+      return Shot(c.target);
+    case ScriptOp::ExpectView:
+      if (!shell_.navigator().view(c.target)) return "unknown view " + Quote(c.target);
+      if (!shell_.navigator().IsShown(c.target))
+        return "expected view " + c.target + ", shown: " + Join(shell_.navigator().shown_views());
+      return "";
+    case ScriptOp::ExpectText:
+      if (target = shell_.world().Find(c.target); target == nullptr)
+        return "unknown path " + Quote(c.target);
+      return ExpectText(*target, c);
+    case ScriptOp::ExpectLog:
+      return shell_.log().Contains(c.text) ? "" : "no log line contains " + Quote(c.text);
+    case ScriptOp::AlertOk: {
+      engine::SceneObject* ok = alert_ok_button ? alert_ok_button() : nullptr;
+      if (ok == nullptr || !ok->active_in_hierarchy()) return "no alert is shown";
+      return Tap(*ok, "the alert's OK button");
+    }
+    case ScriptOp::Back:
+      input.KeyPressed(engine::Key::kEscape);
+      return Frames(1);
+    case ScriptOp::Quit:
+      stopped_ = true;
+      return "";
+  }
+  return "unsupported command";
+}
+
+std::string ScriptRunner::WaitFor(const std::string& view, double timeout) {
+  engine::Navigator& nav = shell_.navigator();
+  if (!nav.view(view)) return "unknown view " + Quote(view);
+  double start = shell_.world().time();
+  while (!nav.IsShown(view)) {
+    if (stopped_) return "";
+    if (shell_.world().time() - start >= timeout - 1e-9) {
+      std::ostringstream out;
+      out << "timed out after " << timeout << " s waiting for view " << view
+          << " (shown: " << Join(nav.shown_views()) << ")";
+      return out.str();
+    }
+    Frames(1);
+  }
+  return "";
+}
+
+// A press and release at the object's centre, as a finger would; refused when something else
+// would take the touch there.
+std::string ScriptRunner::Tap(engine::SceneObject& target, const std::string& name) {
+  if (auto* button = target.GetComponent<engine::Button>(); button && !button->interactable)
+    return name + " is not interactable";
+  engine::Input& input = shell_.world().input();
+  engine::Vec2 at = ScreenCentre(shell_.world(), target);
+  engine::SceneObject* hit = input.HitTest(at);
+  if (hit == nullptr) return name + " takes no touch at its centre";
+  if (hit != &target && !target.IsAncestorOf(*hit))
+    return name + " is covered by " + hit->path() + " at its centre";
+  input.PointerDown(at);
+  input.PointerUp(at);
+  return Frames(1);
+}
+
+std::string ScriptRunner::TapText(const std::string& text) {
+  std::vector<engine::SceneObject*> buttons;
+  for (std::size_t i = 0; i < shell_.world().root_count(); ++i)
+    CollectButtons(shell_.world().root(i), text, buttons);
+  if (buttons.empty()) return "no active button shows " + Quote(text);
+  // The last one in scene order is drawn on top, where a finger would land.
+  return Tap(*buttons.back(), "the button " + Quote(text));
+}
+
+std::string ScriptRunner::Focus(const ScriptCommand& c, engine::InputField*& field) {
+  engine::SceneObject* target = nullptr;
+  if (std::string error = Find(c.target, target); !error.empty()) return error;
+  field = target->GetComponent<engine::InputField>();
+  if (field == nullptr) return c.target + " is not a text field";
+  if (!field->focused()) {
+    if (std::string error = Tap(*target, c.target); !error.empty()) return error;
+    if (!field->focused()) return c.target + " did not take the focus";
+  }
+  return "";
+}
+
+std::string ScriptRunner::Drag(engine::SceneObject& target, float dx, float dy) {
+  engine::Input& input = shell_.world().input();
+  engine::Vec2 from = ScreenCentre(shell_.world(), target);
+  input.PointerDown(from);
+  Frames(1);
+  for (int i = 1; i <= kDragSteps; ++i) {
+    float t = static_cast<float>(i) / kDragSteps;
+    input.PointerMove({from.x + dx * t, from.y + dy * t});
+    Frames(1);
+  }
+  input.PointerUp({from.x + dx, from.y + dy});
+  return Frames(1);
+}
+
+std::string ScriptRunner::Shot(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::create_directories(shots_dir_, ec);
+  if (ec) return "cannot create " + shots_dir_ + ": " + ec.message();
+  std::string file = name.ends_with(".png") ? name : name + ".png";
+  shell_.Draw();
+  std::string error = shell_.SaveShot((std::filesystem::path(shots_dir_) / file).string());
+  return error.empty() ? "" : "shot " + name + ": " + error;
+}
+
+std::string ScriptRunner::ExpectText(engine::SceneObject& target, const ScriptCommand& c) {
+  std::string shown;
+  if (auto* field = target.GetComponent<engine::InputField>()) {
+    shown = field->text();
+  } else if (auto* text = target.GetComponentInChildren<engine::Text>(true)) {
+    shown = text->text;
+  } else {
+    return c.target + " shows no text";
+  }
+  if (shown != c.text)
+    return "expected " + Quote(c.text) + " at " + c.target + ", found " + Quote(shown);
+  return "";
+}
+
+ScriptOutcome RunScriptFile(ScriptRunner& runner, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {0, "cannot read " + path};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return runner.RunText(text.str());
+}
+
+}  // namespace app

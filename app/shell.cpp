@@ -1,0 +1,51 @@
+#include "app/shell.hpp"
+
+#include "engine/input.hpp"
+
+namespace app {
+
+std::unique_ptr<Shell> Shell::Open(const ShellSettings& settings, bool headless, double scale,
+                                   std::string& error) {
+  render::DisplayConfig config;
+  config.width = settings.screen_width;
+  config.height = settings.screen_height;
+  config.scale = scale;
+  config.headless = headless;
+  auto display = render::Display::Open(config, error);
+  if (!display) return nullptr;
+  return std::unique_ptr<Shell>(new Shell(settings, std::move(display)));
+}
+
+Shell::Shell(const ShellSettings& settings, std::unique_ptr<render::Display> display)
+    : settings_(settings),
+      display_(std::move(display)),
+      painter_(display_->renderer(), fonts_),
+      renderer_(static_cast<float>(display_->config().scale)),
+      translator_(static_cast<float>(display_->config().scale)) {
+  world_.SetScreenSize(
+      {static_cast<float>(settings.screen_width), static_cast<float>(settings.screen_height)});
+  world_.SetLogSink([this](std::string_view line) { log_.Write(line); });
+  // Escape and the phone's back key walk back as the graph says.
+  world_.input().AddKeyListener([this](engine::Key key) {
+    if (key == engine::Key::kEscape) navigator_.SendEvent("Back");
+  });
+}
+
+void Shell::Frame(double dt) {
+  world_.Frame(dt);
+  Draw();
+}
+
+void Shell::Draw() {
+  renderer_.Draw(world_, painter_);
+  if (!fonts_.last_error().empty() && !font_error_logged_) {
+    font_error_logged_ = true;
+    log_.Write("font: " + fonts_.last_error());
+  }
+}
+
+std::string Shell::SaveShot(const std::string& path) {
+  return display_->SavePng(path);
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace app {
+
+class Shell;
+
+// Hands the window's pending events to the engine; false once the window was closed.
+bool PumpEvents(Shell& shell);
+
+// Waits so that frames follow real time at the display rate; returns the seconds since the
+// previous call, capped so a stall does not replay a long pause in fixed steps.
+class FramePacer {
+ public:
+  explicit FramePacer(double target_seconds, double max_seconds);
+  double Next();
+
+ private:
+  double target_;
+  double max_;
+  unsigned long long last_;
+};
+
+// Runs the app in its window until it is closed; the process exit code.
+int RunWindow(Shell& shell);
+
+}  // namespace app
