@@ -1,0 +1,100 @@
+#include <httplib.h>
+
+#include "devserver/geocoder.hpp"
+#include "devserver/passwords.hpp"
+#include "devserver/pictures.hpp"
+#include "devserver/protocol.hpp"
+#include "devserver/query_fields.hpp"
+#include "devserver/server_state.hpp"
+
+namespace devserver {
+
+namespace {
+
+// Applies the fault set for `target`, if any; true when the reply has been spoiled.
+bool Spoiled(ServerState& state, const std::string& target, const httplib::Request& req,
+             httplib::Response& res, LoggedRequest& entry) {
+  std::optional<Fault> fault = state.faults.Take(target);
+  if (!fault) return false;
+  if (fault->kind == FaultKind::kDelay) {
+    state.Sleep(fault->delay_ms);
+    return false;
+  }
+  entry.http_status = ApplyFault(*fault, req, res);
+  state.log.Add(std::move(entry));
+  return true;
+}
+
+void ServePicture(ServerState& state, const httplib::Request& req, httplib::Response& res) {
+  LoggedRequest entry{"GET", req.path, {}, 0};
+  if (Spoiled(state, "PICTURES", req, res, entry)) return;
+  const std::string name = req.matches[1];
+  std::optional<StoredPicture> picture;
+  if (IsPictureName(name)) {
+    auto lock = state.db->Lock();
+    picture = LoadPicture(*state.db, name);
+  }
+  if (picture) {
+    res.status = 200;
+    res.set_content(picture->bytes, picture->mime);
+  } else {
+    res.status = 404;
+    res.set_content(FailureReply("no picture named " + name), "application/json");
+  }
+  entry.http_status = res.status;
+  state.log.Add(std::move(entry));
+}
+
+void Geocode(ServerState& state, const httplib::Request& req, httplib::Response& res) {
+  LoggedRequest entry{"GET", req.path, QueryFields(req.target), 0};
+  if (Spoiled(state, "GEOCODE", req, res, entry)) return;
+  const GeocodeReply reply =
+      ReverseGeocode(*state.db, state.settings.geocoding_key, FindField(entry.fields, "latlng"),
+                     FindField(entry.fields, "key"));
+  res.status = reply.http_status;
+  res.set_content(reply.body, "application/json; charset=UTF-8");
+  entry.http_status = reply.http_status;
+  state.log.Add(std::move(entry));
+}
+
+// The link of a password-change mail: the new password takes effect now.
+void ConfirmPasswordChange(ServerState& state, const httplib::Request& req,
+                           httplib::Response& res) {
+  const auto token = FindField(QueryFields(req.target), "token");
+  bool changed = false;
+  if (token && !token->empty()) {
+    auto lock = state.db->Lock();
+    Statement q =
+        state.db->Prepare("SELECT user_id, new_hash FROM password_changes WHERE token_hash = ?");
+    q.Bind(TokenDigest(*token));
+    if (q.Step()) {
+      const int64_t user = q.Int(0);
+      Statement update = state.db->Prepare("UPDATE users SET password_hash = ? WHERE id = ?");
+      update.Bind(q.Text(1), user);
+      Statement forget = state.db->Prepare("DELETE FROM password_changes WHERE user_id = ?");
+      forget.Bind(user);
+      changed = update.Run().ok() && forget.Run().ok();
+    }
+  }
+  res.status = changed ? 200 : 404;
+  res.set_content(changed
+                      ? "<html><body><p>Contraseña cambiada. Password changed.</p></body></html>"
+                      : "<html><body><p>Enlace no válido. Invalid link.</p></body></html>",
+                  "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+void InstallContentRoutes(httplib::Server& http, ServerState& state) {
+  http.Get("/pictures/([^/]+)", [&state](const httplib::Request& req, httplib::Response& res) {
+    ServePicture(state, req, res);
+  });
+  http.Get("/maps/api/geocode/json", [&state](const httplib::Request& req, httplib::Response& res) {
+    Geocode(state, req, res);
+  });
+  http.Get("/account/confirm", [&state](const httplib::Request& req, httplib::Response& res) {
+    ConfirmPasswordChange(state, req, res);
+  });
+}
+
+}  // namespace devserver

@@ -1,0 +1,108 @@
+#include <httplib.h>
+
+#include "devserver/json_writer.hpp"
+#include "devserver/server_state.hpp"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+std::string Param(const httplib::Request& req, const char* name) {
+  return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+void Reply(httplib::Response& res, int status, const std::string& error) {
+  JsonWriter json;
+  json.BeginObject().Member("ok", error.empty());
+  if (!error.empty()) json.Member("error", error);
+  json.EndObject();
+  res.status = status;
+  res.set_content(json.Take(), kJson);
+}
+
+std::string FaultsJson(const std::vector<FaultRule>& rules) {
+  JsonWriter json;
+  json.BeginObject().Key("faults").BeginArray();
+  for (const auto& r : rules) {
+    json.BeginObject()
+        .Member("target", r.target)
+        .Member("kind", FaultKindName(r.fault.kind))
+        .Member("delay_ms", r.fault.delay_ms)
+        .Member("http_status", r.fault.http_status)
+        .Member("remaining", r.fault.remaining)
+        .EndObject();
+  }
+  json.EndArray().EndObject();
+  return json.Take();
+}
+
+std::string OutboxJson(Database& db) {
+  auto lock = db.Lock();
+  Statement q = db.Prepare("SELECT recipient, subject, body FROM outbox ORDER BY id");
+  JsonWriter json;
+  json.BeginObject().Key("mail").BeginArray();
+  while (q.Step()) {
+    json.BeginObject()
+        .Member("to", q.Text(0))
+        .Member("subject", q.Text(1))
+        .Member("body", q.Text(2))
+        .EndObject();
+  }
+  json.EndArray().EndObject();
+  return json.Take();
+}
+
+// Control requests change how the server answers everyone: only this machine may send them.
+template <class Handler>
+auto LoopbackOnly(Handler handler) {
+  return [handler](const httplib::Request& req, httplib::Response& res) {
+    if (!IsLoopback(req.remote_addr)) return Reply(res, 403, "control requests only from loopback");
+    handler(req, res);
+  };
+}
+
+}  // namespace
+
+void InstallControlRoutes(httplib::Server& http, ServerState& state) {
+  if (!state.settings.control_enabled) return;
+  http.Post("/_control/fault",
+            LoopbackOnly([&state](const httplib::Request& req, httplib::Response& res) {
+              const std::string target = Param(req, "action");
+              if (target.empty()) return Reply(res, 400, "action is missing");
+              auto fault = ParseFault(Param(req, "kind"), Param(req, "value"), Param(req, "count"),
+                                      state.settings.max_delay_ms);
+              if (!fault.ok()) return Reply(res, 400, fault.error());
+              state.faults.Set(target, fault.value());
+              Reply(res, 200, {});
+            }));
+  http.Post("/_control/fault/clear",
+            LoopbackOnly([&state](const httplib::Request& req, httplib::Response& res) {
+              const std::string target = Param(req, "action");
+              if (target.empty()) {
+                state.faults.ClearAll();
+              } else {
+                state.faults.Clear(target);
+              }
+              Reply(res, 200, {});
+            }));
+  http.Get("/_control/faults",
+           LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+             res.set_content(FaultsJson(state.faults.Snapshot()), kJson);
+           }));
+  http.Get("/_control/log", LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+             res.set_content(RequestLogJson(state.log.Snapshot()), kJson);
+           }));
+  http.Post("/_control/log/clear",
+            LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+              state.log.Clear();
+              Reply(res, 200, {});
+            }));
+  http.Get("/_control/mail",
+           LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+             res.set_content(OutboxJson(*state.db), kJson);
+           }));
+}
+
+}  // namespace devserver

@@ -1,0 +1,159 @@
+#include "devserver/server.hpp"
+
+#include <httplib.h>
+
+#include <thread>
+
+#include "devserver/demo_data.hpp"
+#include "devserver/passwords.hpp"
+#include "devserver/protocol.hpp"
+#include "devserver/schema.hpp"
+#include "devserver/server_state.hpp"
+
+namespace devserver {
+
+struct Server::Impl {
+  explicit Impl(Settings settings) : state(std::move(settings)) {}
+  ServerState state;
+  httplib::Server http;
+  std::thread listener;
+  int port = 0;
+  bool started = false;
+  bool stopped = false;  // the HTTP library's server cannot be started again
+  std::optional<uint64_t> seed;
+};
+
+namespace {
+
+void Configure(httplib::Server& http, const Settings& s) {
+  const size_t workers = static_cast<size_t>(std::max(1, s.worker_threads));
+  http.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  http.set_payload_max_length(s.body_limit);
+  http.set_read_timeout(s.read_timeout_ms / 1000, (s.read_timeout_ms % 1000) * 1000);
+  http.set_write_timeout(s.write_timeout_ms / 1000, (s.write_timeout_ms % 1000) * 1000);
+  // Short keep-alive: an idle connection holds a worker for this long.
+  http.set_keep_alive_timeout(1);
+  http.set_keep_alive_max_count(100);
+  // Every error reply carries the failure "STATUS" too, unless a route wrote its own body.
+  http.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        res.set_content(FailureReply("HTTP " + std::to_string(res.status) + " for " + req.path),
+                        "application/json; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+  http.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(FailureReply("internal error"), "application/json; charset=utf-8");
+      });
+}
+
+std::string BaseUrl(const Settings& s, int port) {
+  if (!s.public_url.empty()) {
+    return s.public_url.back() == '/' ? s.public_url : s.public_url + "/";
+  }
+  std::string host = s.host;
+  if (host == "0.0.0.0" || host.empty()) host = "127.0.0.1";
+  if (host == "::") host = "::1";
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  return "http://" + host + ":" + std::to_string(port) + "/";
+}
+
+}  // namespace
+
+Server::Server(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+
+Server::~Server() {
+  Stop();
+}
+
+Status Server::Start() {
+  if (impl_->started) return Status::Fail("the server is already running");
+  if (impl_->stopped) return Status::Fail("a stopped server cannot be started again");
+  ServerState& state = impl_->state;
+  if (Status s = InitialiseCrypto(); !s.ok()) return s;
+  for (const auto& rule : state.settings.faults) state.faults.Set(rule.target, rule.fault);
+
+  auto db = Database::Open(state.settings.db_path);
+  if (!db.ok()) return Status::Fail(db.error());
+  state.db = std::move(db.value());
+  {
+    auto lock = state.db->Lock();
+    if (Status s = CreateSchema(*state.db); !s.ok()) return Status::Fail("schema: " + s.error);
+    Status seeded = SeedDemoData(*state.db, state.settings.seed, state.settings.picture_threads);
+    if (!seeded.ok()) return Status::Fail("demo data: " + seeded.error);
+    impl_->seed = StoredSeed(*state.db);
+  }
+
+  Configure(impl_->http, state.settings);
+  InstallApiRoutes(impl_->http, state);
+  InstallContentRoutes(impl_->http, state);
+  InstallControlRoutes(impl_->http, state);
+
+  const std::string& host = state.settings.host;
+  int port = state.settings.port;
+  if (port == 0) {
+    port = impl_->http.bind_to_any_port(host);
+    if (port < 0) return Status::Fail("cannot bind " + host);
+  } else if (!impl_->http.bind_to_port(host, port)) {
+    return Status::Fail("cannot bind " + host + ":" + std::to_string(port));
+  }
+  impl_->port = port;
+  state.base_url = BaseUrl(state.settings, port);
+  impl_->listener = std::thread([this] { impl_->http.listen_after_bind(); });
+  impl_->started = true;
+  return Status::Ok();
+}
+
+void Server::Stop() {
+  if (!impl_->started) return;
+  impl_->state.SignalStop();  // wakes delayed replies
+  impl_->http.stop();
+  if (impl_->listener.joinable()) impl_->listener.join();
+  impl_->started = false;
+  impl_->stopped = true;
+}
+
+bool Server::running() const {
+  return impl_->started && impl_->http.is_running();
+}
+int Server::port() const {
+  return impl_->port;
+}
+std::string Server::base_url() const {
+  return impl_->state.base_url;
+}
+std::string Server::api_url() const {
+  return base_url() + "api/auth/";
+}
+std::string Server::geocode_url() const {
+  return base_url() + "maps/api/geocode/json";
+}
+std::optional<uint64_t> Server::seed() const {
+  return impl_->seed;
+}
+
+std::vector<LoggedRequest> Server::RequestLog() const {
+  return impl_->state.log.Snapshot();
+}
+void Server::ClearRequestLog() {
+  impl_->state.log.Clear();
+}
+void Server::SetFault(const std::string& target, const Fault& fault) {
+  impl_->state.faults.Set(target, fault);
+}
+void Server::ClearFaults() {
+  impl_->state.faults.ClearAll();
+}
+
+std::vector<Mail> Server::Outbox() const {
+  std::vector<Mail> mail;
+  if (!impl_->state.db) return mail;
+  auto lock = impl_->state.db->Lock();
+  Statement q = impl_->state.db->Prepare("SELECT recipient, subject, body FROM outbox ORDER BY id");
+  while (q.Step()) mail.push_back({q.Text(0), q.Text(1), q.Text(2)});
+  return mail;
+}
+
+}  // namespace devserver

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devserver/request_log.hpp"
+#include "devserver/result.hpp"
+#include "devserver/settings.hpp"
+
+namespace devserver {
+
+struct Mail {
+  std::string to;
+  std::string subject;
+  std::string body;
+};
+
+// The local development backend: speaks the app's protocol under /api/auth/, serves the demo
+// pictures under /pictures/, answers reverse geocoding under /maps/api/geocode/json and takes
+// test controls under /_control/. Runs its own listening and worker threads.
+class Server {
+ public:
+  explicit Server(Settings settings);
+  ~Server();  // stops
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens (and at first start fills) the database, binds and starts serving.
+  Status Start();
+  // Stops serving and waits for the threads; safe to call twice.
+  void Stop();
+  bool running() const;
+
+  int port() const;
+  std::string base_url() const;          // "http://127.0.0.1:PORT/"
+  std::string api_url() const;           // base_url() + "api/auth/"
+  std::string geocode_url() const;       // base_url() + "maps/api/geocode/json"
+  std::optional<uint64_t> seed() const;  // the seed the demo data was made from
+
+  std::vector<LoggedRequest> RequestLog() const;
+  void ClearRequestLog();
+  void SetFault(const std::string& target, const Fault& fault);
+  void ClearFaults();
+  std::vector<Mail> Outbox() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devserver

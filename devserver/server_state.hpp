@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "devserver/database.hpp"
+#include "devserver/faults.hpp"
+#include "devserver/request_log.hpp"
+#include "devserver/settings.hpp"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+class ContentReader;
+}  // namespace httplib
+
+namespace devserver {
+
+// Everything the request threads share while the server runs.
+struct ServerState {
+  explicit ServerState(Settings s) : settings(std::move(s)), log(settings.log_capacity) {}
+
+  Settings settings;
+  std::unique_ptr<Database> db;
+  FaultTable faults;
+  RequestLog log;
+  std::array<std::atomic<unsigned>, 3> banner_turns{};
+  std::string base_url;  // public prefix of the addresses in replies, ends with "/"
+
+  // Waits up to `ms`, or less if the server stops meanwhile; false when it is stopping.
+  bool Sleep(int ms) {
+    std::unique_lock<std::mutex> lock(stop_mutex);
+    return !stop_signal.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
+  }
+  void SignalStop() {
+    {
+      std::lock_guard<std::mutex> lock(stop_mutex);
+      stopping = true;
+    }
+    stop_signal.notify_all();
+  }
+
+  std::mutex stop_mutex;
+  std::condition_variable stop_signal;
+  bool stopping = false;
+};
+
+// The header where the request's own Content-Type is kept (see InstallRoutes).
+inline constexpr const char* kFormTypeHeader = "X-Devserver-Form-Type";
+
+// Route installers, one per family of addresses.
+void InstallApiRoutes(httplib::Server& http, ServerState& state);
+void InstallContentRoutes(httplib::Server& http, ServerState& state);  // pictures, geocoder
+void InstallControlRoutes(httplib::Server& http, ServerState& state);
+
+// Spoils a reply as `fault` says (delays are handled by the caller). Returns the HTTP status
+// logged for it.
+int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res);
+
+// Ends the request's TCP connection at once, before any reply byte is written.
+bool CloseClientConnection(const httplib::Request& req);
+
+bool IsLoopback(const std::string& address);
+
+}  // namespace devserver

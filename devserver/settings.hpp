@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+// crypto_pwhash limits. The interactive limits are libsodium's own; tests use the minimum ones,
+// which keep the same function and hash format but take microseconds instead of a tenth of a
+// second.
+struct PasswordHashing {
+  unsigned long long ops_limit;
+  size_t mem_limit;
+  static PasswordHashing Interactive();
+  static PasswordHashing FastForTests();
+};
+
+enum class FaultKind {
+  kDelay,            // wait, then answer normally
+  kHttpStatus,       // an HTTP error status with a body holding "STATUS" 0
+  kFailureStatus,    // "STATUS" 1 with an "ErrorMessage"
+  kMalformedJson,    // a body that is not JSON
+  kTruncatedBody,    // the body announced in full, cut off halfway, then the connection closed
+  kCloseConnection,  // the connection closed before any byte of the reply
+  kStatusAsText,     // {"STATUS": "0"}: a status the app must not accept
+  kHtmlPage,         // HTTP 200 with an HTML error page
+};
+
+struct Fault {
+  FaultKind kind = FaultKind::kDelay;
+  int delay_ms = 0;       // kDelay
+  int http_status = 500;  // kHttpStatus
+  int remaining = -1;     // replies still to spoil; -1 until cleared
+};
+
+// A fault for one action name ("LOGIN"), "GEOCODE" for the geocoder or "PICTURES".
+struct FaultRule {
+  std::string target;
+  Fault fault;
+};
+
+struct Settings {
+  std::string host = "127.0.0.1";  // loopback unless told otherwise
+  int port = 0;                    // 0: any free port
+  std::string db_path = ":memory:";
+  uint64_t seed = 1;
+  // Accepted by the geocoder; the app's default setting holds the same development value.
+  std::string geocoding_key = "paseo-dev-key";
+  std::string public_url;  // prefix of every address in replies; empty: "http://host:port/"
+  size_t body_limit = 64 * 1024;
+  int worker_threads = 4;
+  int read_timeout_ms = 5000;
+  int write_timeout_ms = 5000;
+  int picture_threads = 4;  // for generating the pictures at first start
+  int max_delay_ms = 60000;
+  size_t log_capacity = 2000;
+  bool control_enabled = true;  // the /_control endpoints, loopback callers only
+  PasswordHashing hashing = PasswordHashing::Interactive();
+  std::vector<FaultRule> faults;
+};
+
+}  // namespace devserver
