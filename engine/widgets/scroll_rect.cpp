@@ -82,6 +82,7 @@ void ScrollRect::MoveContent(Vec2 delta_world) {
 // Content larger than its view may not leave a gap at either end; content that fits is left
 // where the layout put it.
 void ScrollRect::UpdateBounds() {
+  HookScrollbars();
   if (!content) return;
   RectTransform& view = ViewportRect();
   Bounds b = Measure(view, *content);
@@ -130,21 +131,26 @@ void ScrollRect::Notify() {
   }
 }
 
-// A scroll bar moved by someone else (the user, or code) moves the content.
-void ScrollRect::OnCreate() {
+// A scroll bar moved by someone else (the user, or code) moves the content. Bars are hooked
+// when shown and at each layout, so bars assigned after creation are followed too.
+void ScrollRect::HookScrollbars() {
   Ref<ScrollRect> self(this);
-  auto follow = [self](bool vertical_bar) {
-    return [self, vertical_bar](float value) {
+  auto hook = [&](Ref<Scrollbar>& field, Ref<Scrollbar>& hooked, bool vertical_bar) {
+    Scrollbar* bar = field.get();
+    if (!bar || bar == hooked.get()) return;
+    hooked = bar;
+    bar->AddValueChangedListener([self, bar, vertical_bar](float value) {
       ScrollRect* s = self.get();
       if (!s || s->syncing_) return;
+      if ((vertical_bar ? s->verticalScrollbar : s->horizontalScrollbar).get() != bar) return;
       if (vertical_bar)
         s->SetVerticalNormalizedPosition(value);
       else
         s->SetHorizontalNormalizedPosition(value);
-    };
+    });
   };
-  if (Scrollbar* bar = horizontalScrollbar.get()) bar->AddValueChangedListener(follow(false));
-  if (Scrollbar* bar = verticalScrollbar.get()) bar->AddValueChangedListener(follow(true));
+  hook(horizontalScrollbar, hooked_horizontal_, false);
+  hook(verticalScrollbar, hooked_vertical_, true);
 }
 
 void ScrollRect::OnBeginDrag(const PointerEvent&) {

@@ -49,14 +49,17 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
                   PASEO_FIELD(horizontalScrollbar), PASEO_FIELD(verticalScrollbar))
 
  protected:
-  void OnCreate() override;
+  void OnShow() override { HookScrollbars(); }
   void OnHide() override { dragging_ = false; }
 
  private:
+  void HookScrollbars();
   void MoveContent(Vec2 delta_world);
   void Notify();
   bool dragging_ = false;
   bool syncing_ = false;  // writing the scroll bars ourselves
+  Ref<Scrollbar> hooked_horizontal_;
+  Ref<Scrollbar> hooked_vertical_;
   Vec2 last_notified_{-1, -1};
   std::vector<std::function<void(Vec2)>> on_value_changed_;
 };
