@@ -18,6 +18,7 @@ struct HttpExchange::Transfer {
   Http::Multi* multi = nullptr;
   CURL* easy = nullptr;
   curl_mime* form = nullptr;
+  curl_slist* headers = nullptr;
   char error_text[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -27,6 +28,7 @@ struct HttpExchange::Transfer {
     }
     if (easy != nullptr) curl_easy_cleanup(easy);
     if (form != nullptr) curl_mime_free(form);
+    curl_slist_free_all(headers);
   }
 };
 
@@ -91,6 +93,10 @@ HttpHandle Http::Post(std::string url, const std::vector<FormField>& form,
     curl_mime_type(part, "text/plain; charset=utf-8");
   }
   curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+  // No "Expect: 100-continue" on larger forms: the request carries no headers of its own, and
+  // servers that ignore it would hold every such request back by a second.
+  exchange->transfer_->headers = curl_slist_append(nullptr, "Expect:");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, exchange->transfer_->headers);
   return Start(std::move(exchange), timeout);
 }
 

@@ -1,63 +1,8 @@
 #include "platform/json.hpp"
 
-#include <simdjson.h>
-
-#include <cstring>
-#include <new>
-#include <type_traits>
+#include "platform/json_access.hpp"
 
 namespace platform {
-
-namespace dom = simdjson::dom;
-
-// The opaque buffers in the header hold these parser types by value.
-static_assert(sizeof(dom::element) <= 16 && std::is_trivially_copyable_v<dom::element>);
-static_assert(sizeof(dom::array::iterator) <= 16 &&
-              std::is_trivially_copyable_v<dom::array::iterator>);
-static_assert(sizeof(dom::object::iterator) <= 16 &&
-              std::is_trivially_copyable_v<dom::object::iterator>);
-
-struct JsonAccess {
-  template <class T>
-  static T Load(const unsigned char* bytes) {
-    T value;
-    std::memcpy(static_cast<void*>(&value), bytes, sizeof(T));
-    return value;
-  }
-  template <class T>
-  static void Store(unsigned char* bytes, const T& value) {
-    std::memcpy(bytes, static_cast<const void*>(&value), sizeof(T));
-  }
-
-  static dom::element Element(const JsonValue& v) { return Load<dom::element>(v.element_); }
-  static JsonValue Make(const dom::element& element) {
-    JsonValue v;
-    Store(v.element_, element);
-    v.error_ = JsonValue::kNoError;
-    return v;
-  }
-  static JsonValue Fail(JsonError error) {
-    JsonValue v;
-    v.error_ = static_cast<int>(error);
-    return v;
-  }
-  static dom::array::iterator Array(const JsonValue::ArrayIterator& it) {
-    return Load<dom::array::iterator>(it.position_);
-  }
-  static JsonValue::ArrayIterator Wrap(const dom::array::iterator& it) {
-    JsonValue::ArrayIterator out;
-    Store(out.position_, it);
-    return out;
-  }
-  static dom::object::iterator Object(const JsonValue::MemberIterator& it) {
-    return Load<dom::object::iterator>(it.position_);
-  }
-  static JsonValue::MemberIterator Wrap(const dom::object::iterator& it) {
-    JsonValue::MemberIterator out;
-    Store(out.position_, it);
-    return out;
-  }
-};
 
 std::string_view JsonErrorName(JsonError error) {
   switch (error) {
@@ -196,49 +141,6 @@ bool JsonValue::equals(double expected) const {
 std::string JsonValue::text() const {
   if (!ok()) return {};
   return simdjson::minify(JsonAccess::Element(*this));
-}
-
-JsonValue::Range<JsonValue::ArrayIterator> JsonValue::elements() const {
-  dom::array array;
-  if (!ok() || JsonAccess::Element(*this).get_array().get(array) != simdjson::SUCCESS) return {};
-  return {JsonAccess::Wrap(array.begin()), JsonAccess::Wrap(array.end())};
-}
-
-JsonValue::Range<JsonValue::MemberIterator> JsonValue::members() const {
-  dom::object object;
-  if (!ok() || JsonAccess::Element(*this).get_object().get(object) != simdjson::SUCCESS) return {};
-  return {JsonAccess::Wrap(object.begin()), JsonAccess::Wrap(object.end())};
-}
-
-JsonValue JsonValue::ArrayIterator::operator*() const {
-  return JsonAccess::Make(*JsonAccess::Array(*this));
-}
-
-JsonValue::ArrayIterator& JsonValue::ArrayIterator::operator++() {
-  dom::array::iterator it = JsonAccess::Array(*this);
-  ++it;
-  JsonAccess::Store(position_, it);
-  return *this;
-}
-
-bool JsonValue::ArrayIterator::operator==(const ArrayIterator& other) const {
-  return std::memcmp(position_, other.position_, sizeof(position_)) == 0;
-}
-
-JsonValue::Member JsonValue::MemberIterator::operator*() const {
-  dom::object::iterator it = JsonAccess::Object(*this);
-  return {it.key(), JsonAccess::Make(it.value())};
-}
-
-JsonValue::MemberIterator& JsonValue::MemberIterator::operator++() {
-  dom::object::iterator it = JsonAccess::Object(*this);
-  ++it;
-  JsonAccess::Store(position_, it);
-  return *this;
-}
-
-bool JsonValue::MemberIterator::operator==(const MemberIterator& other) const {
-  return std::memcmp(position_, other.position_, sizeof(position_)) == 0;
 }
 
 struct JsonDocument::Storage {

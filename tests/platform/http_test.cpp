@@ -46,6 +46,7 @@ class HttpTest : public ::testing::Test {
                            const httplib::ContentReader& reader) {
       std::lock_guard lock(mutex_);
       ++posts_;
+      expect_header_ = expect_header_ || q.has_header("Expect");
       if (q.is_multipart_form_data()) {
         reader(
             [this](const httplib::MultipartFormData& part) {
@@ -89,6 +90,7 @@ class HttpTest : public ::testing::Test {
   bool released_ = false;
   bool slow_entered_ = false;
   int posts_ = 0;
+  bool expect_header_ = false;
   std::vector<ReceivedPart> parts_;
 };
 
@@ -96,12 +98,14 @@ TEST_F(HttpTest, PostSendsTextPartsInTheOrderGiven) {
   std::vector<FormField> form = {{"ACTION", "GETSTATES"},
                                  {"CITY", "Isla de Cozumel"},
                                  {"BETA", "ñandú"},
+                                 {"LONG", std::string(1100000, 'x')},  // past curl's Expect limit
                                  {"LENGUAGE", "NONE"}};
   auto exchange = http_.Post(server_.Url("/form"), form, 5s);
   ASSERT_TRUE(Finish(http_, exchange));
   EXPECT_EQ(exchange->outcome(), HttpOutcome::Success);
   EXPECT_EQ(exchange->text(), "ok");
   std::lock_guard lock(mutex_);
+  EXPECT_FALSE(expect_header_);
   ASSERT_EQ(parts_.size(), form.size());
   for (size_t i = 0; i < form.size(); ++i) {
     EXPECT_EQ(parts_[i].name, form[i].name) << "part " << i;

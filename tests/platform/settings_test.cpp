@@ -103,10 +103,10 @@ TEST(SettingsLoad, DefaultsThenFileThenOverrides) {
 }
 
 TEST(SettingsLoad, AnyTableWithKeysAndDefaultsServes) {
-  struct Spec {
+  struct Row {
     std::string_view key, default_value, description;
   };
-  const Spec table[] = {{"fixed_timestep", "0.02", "tick"}};
+  const Row table[] = {{"fixed_timestep", "0.02", "tick"}};
   auto known = platform::KnownSettingsOf(table);
   EXPECT_EQ(platform::DefaultSettings(known).at("fixed_timestep"), "0.02");
 }
