@@ -169,10 +169,11 @@ TEST_P(StopTest, StoppedTaskReleasesWhatItHoldsAndNeverResumes) {
   owner.StartTask(Exchange(ex, -1));
   world.Frame(0.005);
   Take();
+  engine::Ref<Probe> still(&owner);
   GetParam().stop(world, owner);
   world.Frame(0.005);
   ex->finished = true;
-  if (owner.object().active_self() == false) owner.object().SetActive(true);
+  if (still && !still->object().active_self()) still->object().SetActive(true);
   world.Frame(0.005);
   EXPECT_EQ(Take(), GetParam().expected);
   EXPECT_EQ(ex.use_count(), 1);
