@@ -14,10 +14,14 @@ PASEO_REGISTER_COMPONENT(DemoForm);
 
 namespace {
 
-void WireDemoForms(engine::SceneObject& object, engine::Navigator& navigator) {
-  for (auto* form : object.GetComponents<DemoForm>())
-    form->send_event = [&navigator](std::string_view event) { navigator.SendEvent(event); };
-  for (std::size_t i = 0; i < object.child_count(); ++i) WireDemoForms(object.child(i), navigator);
+void WireDemoForms(engine::SceneObject& object, Shell& shell) {
+  for (auto* form : object.GetComponents<DemoForm>()) {
+    form->send_event = [&shell](std::string_view event) { shell.navigator().SendEvent(event); };
+    form->show_alert = [&shell](const std::string& title, const std::string& text) {
+      shell.phone().alerts.Show(title, text);
+    };
+  }
+  for (std::size_t i = 0; i < object.child_count(); ++i) WireDemoForms(object.child(i), shell);
 }
 
 }  // namespace
@@ -41,6 +45,10 @@ void DemoForm::OnFirstFrame() {
 
 void DemoForm::Greet() {
   std::string name = nameField ? nameField->text() : "";
+  if (name.empty() && show_alert) {
+    show_alert(emptyTitle, emptyMessage);
+    return;
+  }
   if (greeting) greeting->text = greetingPrefix + name;
   world().Log("DemoForm: greeted " + name);
   if (!event.empty() && send_event) send_event(event);
@@ -55,7 +63,7 @@ std::string LoadDemoScreens(Shell& shell, const std::string& assets_dir) {
       shell.navigator().LoadGraphFile((assets / "test/demo.graph.json").string());
   if (!graph.ok()) return graph.error;
   for (auto& root : layout.objects)
-    if (root) WireDemoForms(*root, shell.navigator());
+    if (root) WireDemoForms(*root, shell);
   shell.navigator().ShowStart();
   return "";
 }

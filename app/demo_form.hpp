@@ -24,13 +24,18 @@ class DemoForm : public engine::Component {
   std::string greetingPrefix = "Hola, ";
   std::string event;  // sent after greeting; nothing when empty
 
-  // Set by the wiring: how a named navigation event is sent.
+  std::string emptyTitle = "Paseo";
+  std::string emptyMessage = "Escribe tu nombre.";  // shown in an alert when no name was typed
+
+  // Set by the wiring: how a named navigation event is sent and an alert is shown.
   std::function<void(std::string_view)> send_event;
+  std::function<void(const std::string& title, const std::string& text)> show_alert;
 
   void Greet();
 
   PASEO_COMPONENT(DemoForm, PASEO_FIELD(nameField), PASEO_FIELD(okButton), PASEO_FIELD(backButton),
-                  PASEO_FIELD(greeting), PASEO_FIELD(greetingPrefix), PASEO_FIELD(event))
+                  PASEO_FIELD(greeting), PASEO_FIELD(greetingPrefix), PASEO_FIELD(event),
+                  PASEO_FIELD(emptyTitle), PASEO_FIELD(emptyMessage))
 
  protected:
   void OnFirstFrame() override;

@@ -2,30 +2,53 @@
 
 #include <SDL.h>
 
+#include <string>
+
+#include "app/fingers.hpp"
 #include "engine/input.hpp"
+#include "platform/keyboard.hpp"
 
 namespace app {
+namespace {
 
-EventOutcome InputTranslator::Translate(const SDL_Event& event, engine::Input& input) {
+// The device keyboard takes what no text field takes.
+bool ToDeviceKeyboard(const engine::Input& input, const platform::Keyboard& keyboard) {
+  return input.focused_field() == nullptr && keyboard.is_open();
+}
+
+void DeleteLastCharacter(platform::Keyboard& keyboard) {
+  std::string text = keyboard.text();
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+  if (!text.empty()) text.pop_back();
+  keyboard.Type(std::move(text));
+}
+
+}  // namespace
+
+EventOutcome InputTranslator::Translate(const SDL_Event& event, Fingers& fingers,
+                                        engine::Input& input, platform::Keyboard& keyboard) {
   auto at = [this](int x, int y) {
     return engine::Vec2{static_cast<float>(x) / scale_, static_cast<float>(y) / scale_};
   };
+  auto key = [&](engine::Key engine_key) {
+    input.KeyPressed(engine_key);
+    return EventOutcome::kHandled;
+  };
+  bool device_keyboard = ToDeviceKeyboard(input, keyboard);
   switch (event.type) {
     case SDL_QUIT:
       return EventOutcome::kQuit;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button != SDL_BUTTON_LEFT) return EventOutcome::kIgnored;
-      pressed_ = true;
-      input.PointerDown(at(event.button.x, event.button.y));
+      fingers.Down(at(event.button.x, event.button.y), (SDL_GetModState() & KMOD_CTRL) != 0);
       return EventOutcome::kHandled;
     case SDL_MOUSEMOTION:
-      if (!pressed_) return EventOutcome::kIgnored;  // a finger off the glass is not there
-      input.PointerMove(at(event.motion.x, event.motion.y));
+      if (!fingers.down()) return EventOutcome::kIgnored;  // a finger off the glass is not there
+      fingers.Move(at(event.motion.x, event.motion.y));
       return EventOutcome::kHandled;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button != SDL_BUTTON_LEFT || !pressed_) return EventOutcome::kIgnored;
-      pressed_ = false;
-      input.PointerUp(at(event.button.x, event.button.y));
+      if (event.button.button != SDL_BUTTON_LEFT || !fingers.down()) return EventOutcome::kIgnored;
+      fingers.Up(at(event.button.x, event.button.y));
       return EventOutcome::kHandled;
     case SDL_MOUSEWHEEL: {
       float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
@@ -34,6 +57,10 @@ EventOutcome InputTranslator::Translate(const SDL_Event& event, engine::Input& i
       return EventOutcome::kHandled;
     }
     case SDL_TEXTINPUT:
+      if (device_keyboard) {
+        keyboard.Type(keyboard.text() + event.text.text);
+        return EventOutcome::kHandled;
+      }
       if (!input.keyboard_open()) return EventOutcome::kIgnored;
       input.TextTyped(event.text.text);
       return EventOutcome::kHandled;
@@ -41,22 +68,26 @@ EventOutcome InputTranslator::Translate(const SDL_Event& event, engine::Input& i
       switch (event.key.keysym.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-          input.KeyPressed(engine::Key::kEnter);
+          if (!device_keyboard) return key(engine::Key::kEnter);
+          keyboard.Finish(platform::KeyboardStatus::Done);
           return EventOutcome::kHandled;
         case SDLK_BACKSPACE:
-          input.KeyPressed(engine::Key::kBackspace);
+          if (!device_keyboard) return key(engine::Key::kBackspace);
+          DeleteLastCharacter(keyboard);
           return EventOutcome::kHandled;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:  // the phone's back key
-          input.KeyPressed(engine::Key::kEscape);
+          if (!device_keyboard) return key(engine::Key::kEscape);
+          keyboard.Finish(platform::KeyboardStatus::Canceled);
           return EventOutcome::kHandled;
         case SDLK_v:
-          if ((event.key.keysym.mod & KMOD_CTRL) != 0 && input.keyboard_open() &&
-              SDL_HasClipboardText()) {
+          if ((event.key.keysym.mod & KMOD_CTRL) != 0 && SDL_HasClipboardText()) {
             char* pasted = SDL_GetClipboardText();
-            input.TextTyped(pasted);
+            SDL_Event paste{};
+            paste.type = SDL_TEXTINPUT;
+            SDL_strlcpy(paste.text.text, pasted, sizeof paste.text.text);
             SDL_free(pasted);
-            return EventOutcome::kHandled;
+            return Translate(paste, fingers, input, keyboard);
           }
           return EventOutcome::kIgnored;
         default:
@@ -67,10 +98,11 @@ EventOutcome InputTranslator::Translate(const SDL_Event& event, engine::Input& i
   }
 }
 
-void InputTranslator::SyncKeyboard(const engine::Input& input) {
-  if (input.keyboard_open() == text_input_on_) return;
-  text_input_on_ = input.keyboard_open();
-  if (text_input_on_) {
+void InputTranslator::SyncKeyboard(const engine::Input& input, const platform::Keyboard& keyboard) {
+  bool wanted = input.keyboard_open() || keyboard.is_open();
+  if (wanted == text_input_on_) return;
+  text_input_on_ = wanted;
+  if (wanted) {
     SDL_StartTextInput();
   } else {
     SDL_StopTextInput();

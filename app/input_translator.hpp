@@ -5,25 +5,31 @@ union SDL_Event;
 namespace engine {
 class Input;
 }
+namespace platform {
+class Keyboard;
+}
 
 namespace app {
 
+class Fingers;
+
 enum class EventOutcome { kHandled, kIgnored, kQuit };
 
-// Turns one SDL event into the engine's pointer, wheel, text and key input. The mouse is the
-// finger: a left press is a touch, motion while pressed a drag. `scale` is window pixels per
-// logical screen pixel.
+// Turns one SDL event into the visitor's input. The mouse is the finger: a left press is a
+// touch (with Ctrl held, a two-finger pinch), motion while pressed a drag, the wheel scrolls.
+// Typed text and keys go to the focused text field, else to the device's on-screen keyboard
+// when the app opened it. `scale` is window pixels per logical screen pixel.
 class InputTranslator {
  public:
   explicit InputTranslator(float scale) : scale_(scale) {}
 
-  EventOutcome Translate(const SDL_Event& event, engine::Input& input);
-  // Keeps SDL's text input on exactly while the engine's on-screen keyboard is open.
-  void SyncKeyboard(const engine::Input& input);
+  EventOutcome Translate(const SDL_Event& event, Fingers& fingers, engine::Input& input,
+                         platform::Keyboard& keyboard);
+  // Keeps SDL's text input on exactly while some on-screen keyboard is open.
+  void SyncKeyboard(const engine::Input& input, const platform::Keyboard& keyboard);
 
  private:
   float scale_;
-  bool pressed_ = false;
   bool text_input_on_ = false;
 };
 

@@ -63,11 +63,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options.log_file.empty()) {
-    if (error = shell->log().OpenFile(options.log_file); !error.empty()) {
-      std::fprintf(stderr, "paseo: %s\n", error.c_str());
+    if (platform::Status status = shell->log().AlsoWriteTo(options.log_file); !status.ok()) {
+      std::fprintf(stderr, "paseo: %s\n", status.error().message.c_str());
       return 1;
     }
   }
+  app::ConfigurePhone(options, settings, !shell->headless(), shell->phone());
   app::AppWiring wiring{*shell, options, PASEO_ASSETS_DIR};
   if (error = app::Bootstrap(wiring); !error.empty()) {
     std::fprintf(stderr, "paseo: %s\n", error.c_str());

@@ -130,9 +130,11 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
         return "unknown path " + Quote(c.target);
       return ExpectText(*target, c);
     case ScriptOp::ExpectLog:
-      return shell_.log().Contains(c.text) ? "" : "no log line contains " + Quote(c.text);
+      for (const auto& line : shell_.log().lines())
+        if (line.text.find(c.text) != std::string::npos) return "";
+      return "no log line contains " + Quote(c.text);
     case ScriptOp::AlertOk: {
-      engine::SceneObject* ok = alert_ok_button ? alert_ok_button() : nullptr;
+      engine::SceneObject* ok = shell_.overlays().alert_ok();
       if (ok == nullptr || !ok->active_in_hierarchy()) return "no alert is shown";
       return Tap(*ok, "the alert's OK button");
     }
@@ -174,8 +176,8 @@ std::string ScriptRunner::Tap(engine::SceneObject& target, const std::string& na
   if (hit == nullptr) return name + " takes no touch at its centre";
   if (hit != &target && !target.IsAncestorOf(*hit))
     return name + " is covered by " + hit->path() + " at its centre";
-  input.PointerDown(at);
-  input.PointerUp(at);
+  shell_.fingers().Down(at);
+  shell_.fingers().Up(at);
   return Frames(1);
 }
 
@@ -201,16 +203,16 @@ std::string ScriptRunner::Focus(const ScriptCommand& c, engine::InputField*& fie
 }
 
 std::string ScriptRunner::Drag(engine::SceneObject& target, float dx, float dy) {
-  engine::Input& input = shell_.world().input();
+  Fingers& finger = shell_.fingers();
   engine::Vec2 from = ScreenCentre(shell_.world(), target);
-  input.PointerDown(from);
+  finger.Down(from);
   Frames(1);
   for (int i = 1; i <= kDragSteps; ++i) {
     float t = static_cast<float>(i) / kDragSteps;
-    input.PointerMove({from.x + dx * t, from.y + dy * t});
+    finger.Move({from.x + dx * t, from.y + dy * t});
     Frames(1);
   }
-  input.PointerUp({from.x + dx, from.y + dy});
+  finger.Up({from.x + dx, from.y + dy});
   return Frames(1);
 }
 

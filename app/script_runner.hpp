@@ -32,8 +32,6 @@ class ScriptRunner {
   // Called after every frame the script runs (a window pumps its events and keeps pace there);
   // returning false stops the script as if it had quit.
   std::function<bool()> after_frame;
-  // Where the pending alert's OK button is, for `alert-ok`; null when no alert can show.
-  std::function<engine::SceneObject*()> alert_ok_button;
 
   ScriptOutcome Run(const std::vector<ScriptCommand>& commands);
   ScriptOutcome RunText(std::string_view text);

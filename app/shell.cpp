@@ -3,6 +3,13 @@
 #include "engine/input.hpp"
 
 namespace app {
+namespace {
+
+engine::Vec2 ScreenSize(const ShellSettings& s) {
+  return {static_cast<float>(s.screen_width), static_cast<float>(s.screen_height)};
+}
+
+}  // namespace
 
 std::unique_ptr<Shell> Shell::Open(const ShellSettings& settings, bool headless, double scale,
                                    std::string& error) {
@@ -18,13 +25,14 @@ std::unique_ptr<Shell> Shell::Open(const ShellSettings& settings, bool headless,
 
 Shell::Shell(const ShellSettings& settings, std::unique_ptr<render::Display> display)
     : settings_(settings),
+      fingers_(world_.input(), ScreenSize(settings)),
+      overlays_(world_, phone_),
       display_(std::move(display)),
       painter_(display_->renderer(), fonts_),
       renderer_(static_cast<float>(display_->config().scale)),
       translator_(static_cast<float>(display_->config().scale)) {
-  world_.SetScreenSize(
-      {static_cast<float>(settings.screen_width), static_cast<float>(settings.screen_height)});
-  world_.SetLogSink([this](std::string_view line) { log_.Write(line); });
+  world_.SetScreenSize(ScreenSize(settings));
+  world_.SetLogSink([this](std::string_view line) { phone_.log.Write(line); });
   // Escape and the phone's back key walk back as the graph says.
   world_.input().AddKeyListener([this](engine::Key key) {
     if (key == engine::Key::kEscape) navigator_.SendEvent("Back");
@@ -32,7 +40,11 @@ Shell::Shell(const ShellSettings& settings, std::unique_ptr<render::Display> dis
 }
 
 void Shell::Frame(double dt) {
+  fingers_.Publish(phone_.device.screen);
   world_.Frame(dt);
+  AdvanceClock(phone_, world_.time());
+  if (phone_.maps) phone_.maps->MakeShownMapsReady();
+  overlays_.Sync();
   Draw();
 }
 
@@ -40,7 +52,7 @@ void Shell::Draw() {
   renderer_.Draw(world_, painter_);
   if (!fonts_.last_error().empty() && !font_error_logged_) {
     font_error_logged_ = true;
-    log_.Write("font: " + fonts_.last_error());
+    phone_.log.WriteError("font: " + fonts_.last_error());
   }
 }
 

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "app/fingers.hpp"
 #include "app/input_translator.hpp"
-#include "app/log_book.hpp"
+#include "app/overlays.hpp"
+#include "app/phone.hpp"
 #include "engine/navigation.hpp"
 #include "engine/world.hpp"
 #include "platform/render/display.hpp"
@@ -18,15 +20,15 @@ namespace app {
 struct ShellSettings {
   int screen_width = 360;  // logical screen pixels, portrait
   int screen_height = 640;
-  double window_scale = 1.5;  // window pixels per logical pixel; headless runs use 1
-  float safe_area_top = 24;   // logical pixels the status bar takes
-  float safe_area_bottom = 0;
+  double window_scale = 1.5;        // window pixels per logical pixel; headless runs use 1
+  float safe_area_top = 24;         // logical pixels the status bar takes
+  float safe_area_bottom = 0;       // and the home indicator
   double frame_seconds = 1.0 / 60;  // engine time per frame in headless and scripted runs
   double max_frame_seconds = 0.25;  // a stalled window does not replay a long pause
 };
 
-// The world, its navigation, the device log and the SDL display that draws them: what a
-// window loop and the script driver both run.
+// The simulated phone, the world with its navigation, and the SDL display that draws them:
+// what a window loop and the script driver both run.
 class Shell {
  public:
   static std::unique_ptr<Shell> Open(const ShellSettings& settings, bool headless, double scale,
@@ -34,13 +36,16 @@ class Shell {
 
   engine::World& world() { return world_; }
   engine::Navigator& navigator() { return navigator_; }
-  LogBook& log() { return log_; }
+  Phone& phone() { return phone_; }
+  platform::Log& log() { return phone_.log; }
+  Fingers& fingers() { return fingers_; }
+  Overlays& overlays() { return overlays_; }
   render::Display& display() { return *display_; }
   InputTranslator& translator() { return translator_; }
   const ShellSettings& settings() const { return settings_; }
   bool headless() const { return display_->window() == nullptr; }
 
-  // One engine frame of `dt` seconds, then the drawing of its result.
+  // One engine frame of `dt` seconds, the phone's side of it, then the drawing of its result.
   void Frame(double dt);
   void Draw();
   // Writes the last drawn frame; empty on success, else the reason.
@@ -50,9 +55,11 @@ class Shell {
   Shell(const ShellSettings& settings, std::unique_ptr<render::Display> display);
 
   ShellSettings settings_;
-  LogBook log_;
+  Phone phone_;
   engine::World world_;
   engine::Navigator navigator_{world_};
+  Fingers fingers_;
+  Overlays overlays_;
   std::unique_ptr<render::Display> display_;
   render::FontCache fonts_;
   render::Painter painter_;

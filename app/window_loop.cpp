@@ -13,10 +13,11 @@ bool PumpEvents(Shell& shell) {
   SDL_Event event;
   bool open = true;
   while (SDL_PollEvent(&event) != 0) {
-    if (shell.translator().Translate(event, shell.world().input()) == EventOutcome::kQuit)
+    if (shell.translator().Translate(event, shell.fingers(), shell.world().input(),
+                                     shell.phone().device.keyboard) == EventOutcome::kQuit)
       open = false;
   }
-  shell.translator().SyncKeyboard(shell.world().input());
+  shell.translator().SyncKeyboard(shell.world().input(), shell.phone().device.keyboard);
   return open;
 }
 

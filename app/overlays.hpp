@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/ref.hpp"
+#include "engine/scene.hpp"
+
+namespace engine {
+class Text;
+class World;
+}  // namespace engine
+
+namespace app {
+
+struct Phone;
+
+// What the phone shows over the app, drawn as plain scene objects above every layout: the
+// native alert (its OK button can be tapped), the playing video and the native map views.
+class Overlays {
+ public:
+  Overlays(engine::World& world, Phone& phone);
+
+  // Mirrors the phone's dialogs, player and maps; call after each engine frame.
+  void Sync();
+
+  engine::SceneObject* alert_ok() const { return alert_ok_.get(); }
+  engine::SceneObject* root() const { return root_.get(); }
+
+ private:
+  engine::SceneObject& MapObject(std::size_t index);
+
+  engine::World& world_;
+  Phone& phone_;
+  engine::Ref<engine::SceneObject> root_;
+  engine::Ref<engine::SceneObject> alert_;
+  engine::Ref<engine::SceneObject> alert_ok_;
+  engine::Ref<engine::Text> alert_title_;
+  engine::Ref<engine::Text> alert_text_;
+  engine::Ref<engine::SceneObject> video_;
+  engine::Ref<engine::Text> video_text_;
+  engine::Ref<engine::SceneObject> maps_;
+  std::vector<engine::Ref<engine::SceneObject>> map_objects_;
+};
+
+}  // namespace app
