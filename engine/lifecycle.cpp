@@ -15,6 +15,12 @@ namespace engine {
 // ---- The frame ------------------------------------------------------------------------------
 
 void World::Frame(double dt) {
+  // A step that runs a frame of its own would re-enter the phases it is called from.
+  if (in_frame_) {
+    Log("World::Frame called from inside a frame; ignored");
+    return;
+  }
+  in_frame_ = true;
   if (dt < 0) dt = 0;
   clock_.frame += 1;
   clock_.time += dt;
@@ -25,6 +31,7 @@ void World::Frame(double dt) {
   Lifecycle::RunFixedSteps(*this, dt);
   Lifecycle::FlushDestruction(*this);
   Lifecycle::RunLayout(*this);
+  in_frame_ = false;
 }
 
 // ---- Steps ----------------------------------------------------------------------------------

@@ -73,6 +73,7 @@ class World {
 
   Clock clock_;
   double fixed_accumulator_ = 0;
+  bool in_frame_ = false;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Ref<SceneObject>> doomed_objects_;
   std::vector<Ref<Component>> doomed_components_;

@@ -255,5 +255,20 @@ TEST_F(LifecycleTest, ExceptionInAStepIsLoggedAndTheFrameGoesOn) {
   EXPECT_NE(log[0].find("boom"), std::string::npos);
 }
 
+TEST_F(LifecycleTest, FrameCalledFromAStepIsRefused) {
+  class Nester : public engine::Component {
+   public:
+    PASEO_COMPONENT(Nester)
+   protected:
+    void OnFrame() override { world().Frame(1); }
+  };
+  world.CreateObject("A").AddComponent<Nester>();
+  world.Frame(0.005);
+  world.Frame(0.005);
+  EXPECT_EQ(world.frame_count(), 2u);
+  EXPECT_DOUBLE_EQ(world.time(), 0.01);
+  EXPECT_EQ(log, (std::vector<std::string>(2, "World::Frame called from inside a frame; ignored")));
+}
+
 }  // namespace
 }  // namespace engine_test
