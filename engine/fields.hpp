@@ -26,6 +26,7 @@
 namespace engine {
 
 class Component;
+class Graphic;
 class SceneObject;
 
 enum class FieldKind {
@@ -72,7 +73,13 @@ struct ComponentType {
   std::string_view name;
   std::vector<FieldInfo> fields;
   std::unique_ptr<Component> (*create)() = nullptr;
-  const void* tag = nullptr;  // TypeTag<T>::id of the component class
+  const void* tag = nullptr;       // TypeTag<T>::id of the component class
+  const void* base_tag = nullptr;  // the engine base a Ref may also name it by (Graphic)
+
+  // Whether a Ref field with this target tag may point at a component of this type.
+  bool Fits(const void* target_tag) const {
+    return !target_tag || target_tag == tag || (base_tag && target_tag == base_tag);
+  }
 
   const FieldInfo* FindField(std::string_view field_name) const;
 };
@@ -189,6 +196,7 @@ FieldInfo Field(std::string_view name, std::span<const std::string_view> enum_na
 template <class T>
 ComponentType MakeComponentType(std::string_view name, std::vector<FieldInfo> fields) {
   ComponentType type{name, std::move(fields), nullptr, TagOf<T>()};
+  if constexpr (std::is_base_of_v<Graphic, T>) type.base_tag = TagOf<Graphic>();
   type.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
   return type;
 }

@@ -208,7 +208,7 @@ std::string Builder::ResolveOne(const PendingRef& ref, dom::element value, RefBa
   for (std::size_t i = 0; i < target->component_count(); ++i) {
     Component& c = target->component(i);
     const ComponentType& t = c.component_type();
-    bool type_fits = !ref.field->target_tag || t.tag == ref.field->target_tag;
+    bool type_fits = t.Fits(ref.field->target_tag);
     bool name_fits = type_name.empty() ? ref.field->target_tag != nullptr : t.name == type_name;
     if (type_fits && name_fits) {
       out.assign(&c);
@@ -218,7 +218,9 @@ std::string Builder::ResolveOne(const PendingRef& ref, dom::element value, RefBa
   const ComponentType* wanted = registry_.FindByTag(ref.field->target_tag);
   std::string wanted_name = !type_name.empty() ? std::string(type_name)
                             : wanted           ? std::string(wanted->name)
-                                               : std::string("a component named after '#'");
+                            : ref.field->target_tag == TagOf<Graphic>()
+                                ? std::string("Graphic")
+                                : std::string("a component named after '#'");
   return ref.where + field + "'" + std::string(path) + "' has no " + wanted_name;
 }
 

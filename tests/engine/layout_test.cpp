@@ -42,6 +42,7 @@ const char* kGoodLayout = R"({
       "components": [ { "type": "Probe", "label": "canvas", "number": 3,
                         "target": "Canvas/Home/Title",
                         "peer": "Canvas/Home#Probe",
+                        "graphic": "Canvas/Home/Title",
                         "targets": ["Canvas/Home", "Templates/Card", null] } ],
       "children": [
         { "name": "Home",
@@ -90,6 +91,7 @@ TEST_F(LayoutTest, BuildsObjectsComponentsAndFieldValues) {
   Probe& canvas = ProbeOf(*world.Find("Canvas"));
   EXPECT_EQ(canvas.number, 3);
   EXPECT_EQ(canvas.target.get(), title);
+  EXPECT_EQ(canvas.graphic.get(), text) << "a Graphic field takes any widget";
   EXPECT_EQ(canvas.peer.get(), &ProbeOf(*world.Find("Canvas/Home")));
   ASSERT_EQ(canvas.targets.size(), 3u);
   EXPECT_EQ(canvas.targets[1].get(), world.Find("Templates/Card"));
@@ -168,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                   SCREEN(R"({"type": "Probe", "peer": "Canvas"})"),
                   "screen.json: Canvas/Home: component Probe: field 'peer': 'Canvas' has no "
                   "Probe"},
+        ErrorCase{"ReferenceToObjectWithoutAWidget",
+                  SCREEN(R"({"type": "Probe", "graphic": "Canvas"})"),
+                  "screen.json: Canvas/Home: component Probe: field 'graphic': 'Canvas' has no "
+                  "Graphic"},
         ErrorCase{"MissingReferenceInList",
                   SCREEN(R"({"type": "Probe", "targets": ["Canvas", "Gone"]})"),
                   "screen.json: Canvas/Home: component Probe: field 'targets': no object at "

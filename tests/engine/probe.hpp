@@ -10,6 +10,7 @@
 #include "engine/component.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
+#include "engine/widgets/graphic.hpp"
 #include "engine/world.hpp"
 
 namespace engine_test {
@@ -32,11 +33,13 @@ class Probe : public engine::Component {
   int number = 0;
   engine::Ref<engine::SceneObject> target;
   engine::Ref<Probe> peer;
+  engine::Ref<engine::Graphic> graphic;
   std::vector<engine::Ref<engine::SceneObject>> targets;
   bool frames = false;  // also record per-frame and fixed steps
 
   PASEO_COMPONENT(Probe, PASEO_FIELD(label), PASEO_FIELD(number), PASEO_FIELD(target),
-                  PASEO_FIELD(peer), PASEO_FIELD(targets), PASEO_FIELD(frames))
+                  PASEO_FIELD(peer), PASEO_FIELD(graphic), PASEO_FIELD(targets),
+                  PASEO_FIELD(frames))
 
  protected:
   void OnCreate() override { Record(label + ":create"); }
