@@ -28,7 +28,9 @@
 //     phase starts: what is created during a phase waits for the next frame.
 //   - Any step may create, activate, deactivate or destroy objects; every call re-checks
 //     that its component still exists and is still in the right state.
+//   - Tasks resume in the same walk order, each component's in the order they were started.
 //   - An exception that escapes a step or a task is caught here and logged.
+//   - Destroying the World hides and destroys everything, kept objects included.
 //
 // The life of one World::Frame(dt):
 //   1. Clock: frame count + 1, engine time + dt.
@@ -42,6 +44,7 @@
 //      pass asks for no more).
 //   8. Layout: canvases, grids, scroll views and scroll bars place their children, so the
 //      shell draws positions that hold for this frame.
+// A Frame called from inside a frame is refused (logged), as it would re-enter these phases.
 
 #include <vector>
 
