@@ -49,7 +49,8 @@ TEST_F(ScriptRunnerTest, SubmitAndBackMoveBetweenViews) {
 
 TEST_F(ScriptRunnerTest, TapTextFindsTheButtonByItsLabel) {
   ScriptOutcome outcome =
-      Run("tap-text Aceptar\nexpect-view Done\ntap-text Volver\nexpect-view Form\n");
+      Run("type Canvas/Form/Name Eva\ntap-text Aceptar\nexpect-view Done\ntap-text Volver\n"
+          "expect-view Form\n");
   EXPECT_TRUE(outcome.ok()) << outcome.line << ": " << outcome.error;
 }
 
