@@ -96,7 +96,11 @@ class LinksTest : public testing::Test {
   void SetUp() override {
     const char* path = std::getenv("PATH");
     saved_path_ = path ? path : "";
-    dir_ = std::filesystem::path(testing::TempDir()) / "paseo_links_test";
+    // One directory per test and process: ctest runs the cases side by side.
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("paseo_links_" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "bin");
     setenv("PATH", (dir_ / "bin").c_str(), 1);
