@@ -55,7 +55,7 @@ struct ValueOption {
 
 const std::vector<ValueOption>& ValueOptions() {
   static const std::vector<ValueOption> table = {
-      {"--script", "FILE", "run the driver script FILE, then quit",
+      {"--script", "FILE", "run the driver script FILE (headless runs exit after it)",
        [](std::string_view v, Options& o) { return !v.empty() && (o.script = v, true); }},
       {"--shots", "DIR", "directory for screenshots taken by `shot` (default shots)",
        [](std::string_view v, Options& o) { return !v.empty() && (o.shots_dir = v, true); }},
@@ -95,6 +95,11 @@ const std::vector<ValueOption>& ValueOptions() {
        [](std::string_view v, Options& o) { return !v.empty() && (o.data_dir = v, true); }},
       {"--config", "FILE", "settings file",
        [](std::string_view v, Options& o) { return !v.empty() && (o.config = v, true); }},
+      {"--set", "KEY=VALUE", "override one setting (repeatable)",
+       [](std::string_view v, Options& o) {
+         auto eq = v.find('=');
+         return eq != std::string_view::npos && eq > 0 && (o.settings.emplace_back(v), true);
+       }},
       {"--seed", "N", "seed of the random numbers",
        [](std::string_view v, Options& o) {
          unsigned n = 0;

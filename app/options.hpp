@@ -34,6 +34,7 @@ struct Options {
   bool network = true;
   std::string data_dir;
   std::string config;
+  std::vector<std::string> settings;  // "key=value" overrides of the settings file, in order
   std::optional<unsigned> seed;
   std::optional<CalendarDate> date;
   std::optional<double> scale;  // window pixels per logical unit

@@ -66,6 +66,11 @@ const Case kCases[] = {
     {"DataDirConfig",
      {"--data-dir", "/tmp/d", "--config", "c.json"},
      [](const Options& o) { return o.data_dir == "/tmp/d" && o.config == "c.json"; }},
+    {"SettingsInOrder",
+     {"--set", "use_dev_backend=true", "--set=app_version=2.0"},
+     [](const Options& o) {
+       return o.settings == std::vector<std::string>{"use_dev_backend=true", "app_version=2.0"};
+     }},
     {"Seed", {"--seed", "42"}, [](const Options& o) { return o.seed == 42u; }},
     {"Date",
      {"--date", "2024-02-29"},
@@ -86,6 +91,8 @@ const Case kCases[] = {
     {"PositionTrailing", {"--position", "1,2,3"}, nullptr},
     {"BadPermission", {"--location-permission", "maybe"}, nullptr},
     {"BadNetwork", {"--network", "1"}, nullptr},
+    {"SettingWithoutValue", {"--set", "use_dev_backend"}, nullptr},
+    {"SettingWithoutKey", {"--set", "=1"}, nullptr},
     {"NegativeSeed", {"--seed", "-1"}, nullptr},
     {"SeedOverflow", {"--seed", "99999999999999999999"}, nullptr},
     {"DateNotLeap", {"--date", "2023-02-29"}, nullptr},
@@ -104,7 +111,7 @@ TEST(OptionsHelpTest, ListsEveryOption) {
   std::string help = OptionsHelp();
   for (const char* name : {"--help", "--headless", "--script", "--shots", "--log", "--base-url",
                            "--lang", "--position", "--location-permission", "--network",
-                           "--data-dir", "--config", "--seed", "--date", "--scale"})
+                           "--data-dir", "--config", "--set", "--seed", "--date", "--scale"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
