@@ -1,0 +1,153 @@
+#include "backend/member_readings.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace backend {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+std::int32_t TruncateToInt32(double value) {
+  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+  if (std::isnan(value)) return 0;
+  if (value >= kMax) return std::numeric_limits<std::int32_t>::max();
+  if (value <= kMin) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);  // the cast truncates toward zero
+}
+
+// Checks digits[,digits]*[.digits][(e|E)[sign]digits] and copies it without the group marks.
+// Returns false for anything else; `out` is only meaningful on success.
+bool CleanNumber(std::string_view text, std::string& out) {
+  std::size_t i = 0;
+  std::size_t mantissa_digits = 0;
+  out.clear();
+  while (i < text.size() && (IsDigit(text[i]) || (text[i] == ',' && mantissa_digits > 0))) {
+    if (text[i] != ',') {
+      out.push_back(text[i]);
+      ++mantissa_digits;
+    }
+    ++i;
+  }
+  if (i < text.size() && text[i] == '.') {
+    out.push_back('.');
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+      out.push_back(text[i]);
+      ++mantissa_digits;
+    }
+  }
+  if (mantissa_digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    out.push_back('e');
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) out.push_back(text[i++]);
+    std::size_t exponent_digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++exponent_digits) out.push_back(text[i]);
+    if (exponent_digits == 0) return false;
+  }
+  return i == text.size();
+}
+
+}  // namespace
+
+std::optional<double> ParseDecimalText(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // Replies hold short numbers; the buffer keeps them off the heap.
+  thread_local std::string clean;
+  if (!CleanNumber(text, clean)) return std::nullopt;
+  double value = 0;
+  const char* end = clean.data() + clean.size();
+  const auto [stop, ec] = std::from_chars(clean.data(), end, value, std::chars_format::general);
+  if (ec != std::errc() || stop != end) return std::nullopt;
+  return negative ? -value : value;
+}
+
+core::OptionalText ReadText(const platform::JsonValue& member) {
+  if (auto s = member.string(); s.ok()) return core::OptionalText(*s);
+  if (!member.ok() || member.is_null()) return std::nullopt;
+  if (auto b = member.boolean(); b.ok()) return *b ? "True" : "False";
+  char buffer[32];
+  if (auto i = member.int64(); i.ok()) {
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, *i).ptr;
+    return std::string_view(buffer, end - buffer);
+  }
+  if (member.is_double()) {
+    // The shortest text that reads back as the same double.
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, *member.number()).ptr;
+    return std::string_view(buffer, end - buffer);
+  }
+  // Numbers above the signed 64-bit range, objects and arrays: as written.
+  return core::OptionalText(member.text());
+}
+
+std::int32_t ReadWholeNumber(const platform::JsonValue& member) {
+  if (auto i = member.int64(); i.ok()) {
+    return TruncateToInt32(static_cast<double>(*i));
+  }
+  if (auto d = member.number(); d.ok()) return TruncateToInt32(*d);
+  if (auto s = member.string(); s.ok()) {
+    return TruncateToInt32(ParseDecimalText(*s).value_or(0));
+  }
+  return 0;
+}
+
+bool ReadFlag(const platform::JsonValue& member) {
+  if (auto b = member.boolean(); b.ok()) return *b;
+  if (auto s = member.string(); s.ok()) {
+    const std::string_view word = Trim(*s);
+    if (EqualsIgnoringCase(word, "true")) return true;
+    if (EqualsIgnoringCase(word, "false")) return false;
+    return !s->empty();
+  }
+  return member.ok() && !member.is_null();
+}
+
+double ReadDecimal(const platform::JsonValue& member) {
+  // A number's text reads back as the number itself.
+  if (auto d = member.number(); d.ok()) return *d;
+  if (auto s = member.string(); s.ok()) return ParseDecimalText(*s).value_or(0);
+  return 0;
+}
+
+core::PAQUETE ReadPackage(const platform::JsonValue& member) {
+  const auto s = member.string();
+  if (!s.ok()) return core::PAQUETE::NONE;
+  if (*s == "BRO") return core::PAQUETE::BRONCE;
+  if (*s == "PLA") return core::PAQUETE::PLATA;
+  if (*s == "ORO") return core::PAQUETE::ORO;
+  return core::PAQUETE::NONE;
+}
+
+}  // namespace backend

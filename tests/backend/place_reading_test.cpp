@@ -1,0 +1,208 @@
+#include "backend/place_reading.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/json.hpp"
+
+namespace backend {
+namespace {
+
+using core::PAQUETE;
+
+platform::JsonDocument Parse(const std::string& text) {
+  auto doc = platform::JsonDocument::Parse(text);
+  EXPECT_TRUE(doc.ok()) << text;
+  return std::move(doc.value());
+}
+
+// Every place member, with a distinct value each.
+constexpr const char* kFullPlace = R"({
+  "ID": 12, "NOMBRE": "Casa Azul", "URL": "http://h/p/12.jpg", "URL_MENU": "http://h/m/12.jpg",
+  "COST": 3, "WEBPAGE": "casa.example", "HORARIO": "9-18", "TELEFONO1": "555 1",
+  "TELEFONO2": "555 2", "CODIGOVESTIMENTA": "Casual", "RANGOPRECIOS": "$$",
+  "DIRECCION": "Calle 1, Centro", "DESCRIPCION": "Museo", "ISRECOMENDED": true,
+  "ISPROMOTION": "False", "ISRESTAURANT": 0, "CAN_RESERVE": "true", "CATEGORYID": "7",
+  "MAPS_URL": "maps.example/12", "PAQUETE": "ORO", "LATITUD": "19.5", "LONGITUD": "-99.25",
+  "ISTOUR": false, "DESCRIPTIONTOUR": "Recorrido", "HEADERTOURS": "Cabecera",
+  "THEIRTOURS": "Tour A"})";
+
+TEST(PlaceReading, ReadsEveryRowOfTheTable) {
+  const auto doc = Parse(kFullPlace);
+  const core::LugarRef p = ReadLugar(doc.root(), PlaceMembers::kSearch);
+  EXPECT_EQ(p->id, 12);
+  EXPECT_EQ(p->name, "Casa Azul");
+  EXPECT_EQ(p->url_photo, "http://h/p/12.jpg");
+  EXPECT_EQ(p->url_menu, "http://h/m/12.jpg");
+  EXPECT_EQ(p->cost, 3);
+  EXPECT_EQ(p->webpage, "casa.example");
+  EXPECT_EQ(p->horario, "9-18");
+  EXPECT_EQ(p->telefono1, "555 1");
+  EXPECT_EQ(p->telefono2, "555 2");
+  EXPECT_EQ(p->codigoVestimenta, "Casual");
+  EXPECT_EQ(p->rangoPrecios, "$$");
+  EXPECT_EQ(p->direccionCompleta, "Calle 1, Centro");
+  EXPECT_EQ(p->direccion, "Calle 1, Centro");
+  EXPECT_EQ(p->descripcion, "Museo");
+  EXPECT_TRUE(p->isRecomended);
+  EXPECT_FALSE(p->isPromotion);
+  EXPECT_TRUE(p->isRestaurant);  // the number 0 is a non-empty value
+  EXPECT_TRUE(p->can_reserve);
+  EXPECT_EQ(p->category_id, "7");
+  EXPECT_EQ(p->maps_url, "maps.example/12");
+  EXPECT_EQ(p->paquete, PAQUETE::ORO);
+  EXPECT_EQ(p->lat, "19.5");
+  EXPECT_EQ(p->lon, "-99.25");
+  EXPECT_DOUBLE_EQ(p->latitud, 19.5);
+  EXPECT_DOUBLE_EQ(p->longitud, -99.25);
+  EXPECT_FALSE(p->isTour);
+  EXPECT_EQ(p->DescriptionTour, "Recorrido");
+  EXPECT_EQ(p->HeaderTour, "Cabecera");
+  EXPECT_EQ(p->TheirTours, "Tour A");
+  // Fields outside the table keep their construction values.
+  EXPECT_EQ(p->photo, nullptr);
+  EXPECT_EQ(p->subcategoria, nullptr);
+  EXPECT_EQ(p->location, nullptr);
+  EXPECT_FALSE(p->carrouselVideo.has_value());
+  EXPECT_TRUE(p->carrouselImg.empty());
+}
+
+TEST(PlaceReading, OptionalRowsPerRequest) {
+  struct Case {
+    const char* name;
+    PlaceMembers members;
+    core::OptionalText category_id;
+    core::OptionalText maps_url;
+  };
+  const Case cases[] = {
+      {"catalogue", PlaceMembers::kCatalogue, "-1", "maps.example/12"},
+      {"recommended_and_favourites", PlaceMembers::kNoMapsLink, "-1", std::nullopt},
+      {"search", PlaceMembers::kSearch, "7", "maps.example/12"},
+  };
+  const auto doc = Parse(kFullPlace);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::LugarRef p = ReadLugar(doc.root(), c.members);
+    EXPECT_EQ(p->category_id, c.category_id);
+    EXPECT_EQ(p->maps_url, c.maps_url);
+    EXPECT_EQ(p->name, "Casa Azul");
+  }
+}
+
+TEST(PlaceReading, MissingMembersAreReadNotLeftAtConstructionValues) {
+  const auto doc = Parse(R"({"LATITUD": "norte"})");
+  const core::LugarRef p = ReadLugar(doc.root(), PlaceMembers::kSearch);
+  EXPECT_EQ(p->id, 0);
+  EXPECT_EQ(p->cost, 0);
+  EXPECT_FALSE(p->name.has_value());
+  EXPECT_FALSE(p->url_photo.has_value());
+  EXPECT_FALSE(p->direccion.has_value());
+  EXPECT_FALSE(p->direccionCompleta.has_value());
+  EXPECT_FALSE(p->category_id.has_value());  // read by the search, so absent
+  EXPECT_EQ(p->lat, "norte");
+  EXPECT_DOUBLE_EQ(p->latitud, 0);
+  EXPECT_FALSE(p->lon.has_value());
+  EXPECT_EQ(p->paquete, PAQUETE::NONE);
+  EXPECT_FALSE(p->isTour);
+}
+
+TEST(PlaceReading, EdgeCasesOfSingleMembers) {
+  struct Case {
+    const char* name;
+    const char* json;
+    bool is_tour;
+    PAQUETE paquete;
+  };
+  const Case cases[] = {
+      {"istour_zero_is_tour", R"({"ISTOUR": 0})", true, PAQUETE::NONE},
+      {"istour_text_false", R"({"ISTOUR": "False"})", false, PAQUETE::NONE},
+      {"istour_empty_text", R"({"ISTOUR": ""})", false, PAQUETE::NONE},
+      {"paquete_lower_case", R"({"PAQUETE": "oro"})", false, PAQUETE::NONE},
+      {"paquete_other_word", R"({"PAQUETE": "PLATINO"})", false, PAQUETE::NONE},
+      {"paquete_plata", R"({"PAQUETE": "PLA"})", false, PAQUETE::PLATA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto doc = Parse(c.json);
+    const core::LugarRef p = ReadLugar(doc.root(), PlaceMembers::kCatalogue);
+    EXPECT_EQ(p->isTour, c.is_tour);
+    EXPECT_EQ(p->paquete, c.paquete);
+  }
+}
+
+TEST(PlaceReading, MemberOrderDoesNotMatterAndTheFirstOfTwoEqualKeysWins) {
+  const auto doc = Parse(
+      R"({"THEIRTOURS": "T", "DIRECCION": "primera", "ID": 5, "DIRECCION": "segunda",
+          "NOMBRE": "N", "ID": 6, "UNKNOWN": 1})");
+  const core::LugarRef p = ReadLugar(doc.root(), PlaceMembers::kCatalogue);
+  EXPECT_EQ(p->id, 5);
+  EXPECT_EQ(p->name, "N");
+  EXPECT_EQ(p->TheirTours, "T");
+  EXPECT_EQ(p->direccion, "primera");
+  EXPECT_EQ(p->direccionCompleta, "primera");
+}
+
+TEST(PlaceReading, ANonObjectGivesARecordOfMissingMembers) {
+  const auto doc = Parse(R"([17])");
+  const core::LugarRef p = ReadLugar(doc.root().at(0), PlaceMembers::kCatalogue);
+  EXPECT_EQ(p->id, 0);
+  EXPECT_FALSE(p->name.has_value());
+  EXPECT_EQ(p->category_id, "-1");
+}
+
+TEST(PlaceReading, Categoria) {
+  const auto doc = Parse(
+      R"({"ID": "4", "NOMBRE": "Museos", "URL": "http://h/c/4.jpg", "PRIORIDAD": 2.0,
+          "HAS_SUBCATEGORIES": "TRUE", "IS_MAP": ""})");
+  const core::CategoriaRef c = ReadCategoria(doc.root());
+  EXPECT_EQ(c->id, 4);
+  EXPECT_EQ(c->name, "Museos");
+  EXPECT_EQ(c->url_photo, "http://h/c/4.jpg");
+  EXPECT_EQ(c->priority, 2);
+  EXPECT_TRUE(c->has_subcategories);
+  EXPECT_FALSE(c->is_map);
+  EXPECT_TRUE(c->lugares.empty());
+  EXPECT_TRUE(c->subcategorias.empty());
+
+  const auto empty = Parse("{}");
+  const core::CategoriaRef d = ReadCategoria(empty.root());
+  EXPECT_EQ(d->id, 0);
+  EXPECT_EQ(d->priority, 0);
+  EXPECT_FALSE(d->name.has_value());
+  EXPECT_FALSE(d->url_photo.has_value());
+}
+
+TEST(PlaceReading, Subcategoria) {
+  const auto doc =
+      Parse(R"({"ID": 9, "NOMBRE": "Bares", "URL": null, "PRIORIDAD": "3", "IS_MAP": true})");
+  const core::SubcategoriaRef s = ReadSubcategoria(doc.root());
+  EXPECT_EQ(s->id, 9);
+  EXPECT_EQ(s->name, "Bares");
+  EXPECT_FALSE(s->url_photo.has_value());
+  EXPECT_EQ(s->priority, 3);
+  EXPECT_EQ(s->photo, nullptr);
+}
+
+TEST(PlaceReading, RefillListKeepsTheListObjectAndReplyOrder) {
+  core::LugarList list = {std::make_shared<core::Lugar>()};
+  const core::LugarRef old = list[0];  // a selection holding a record of the earlier reply
+  const auto doc = Parse(R"({"LUGARES": [{"ID": 3}, {"ID": 1}, 5], "OTHER": {}})");
+  RefillList(list, doc.root()["LUGARES"],
+             [](const platform::JsonValue& v) { return ReadLugar(v, PlaceMembers::kCatalogue); });
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_NE(list[0], old);
+  EXPECT_EQ(old->id, -1);
+  EXPECT_EQ(list[0]->id, 3);
+  EXPECT_EQ(list[1]->id, 1);
+  EXPECT_EQ(list[2]->id, 0);
+
+  for (const char* member : {"MISSING", "OTHER"}) {
+    RefillList(list, doc.root()[member],
+               [](const platform::JsonValue& v) { return ReadLugar(v, PlaceMembers::kCatalogue); });
+    EXPECT_TRUE(list.empty()) << member;
+  }
+}
+
+}  // namespace
+}  // namespace backend
