@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   std::string error;
   auto shell = app::Shell::Open(settings, options.headless, scale, error);
   if (!shell) {
-    std::fprintf(stderr, "paseo: %s\n", error.c_str());
+    std::fprintf(stderr, "paseo: %s%s\n", error.c_str(),
+                 options.headless ? "" : " (without a display, run with --headless)");
     return 1;
   }
   if (!options.log_file.empty()) {

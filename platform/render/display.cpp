@@ -10,8 +10,9 @@ namespace render {
 
 std::unique_ptr<Display> Display::Open(const DisplayConfig& config, std::string& error) {
   if (config.headless) {
-    // Must be chosen before SDL_Init: no display is needed or touched.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // Chosen before SDL_Init, over any SDL_VIDEODRIVER of the environment: no display is
+    // needed or touched.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL_Init: ") + SDL_GetError();

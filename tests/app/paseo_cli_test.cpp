@@ -18,8 +18,8 @@ struct Outcome {
   std::string output;
 };
 
-Outcome Paseo(const std::string& arguments) {
-  std::string command = std::string(PASEO_BINARY) + " " + arguments + " 2>&1";
+Outcome Paseo(const std::string& arguments, const std::string& environment = "") {
+  std::string command = environment + " " + std::string(PASEO_BINARY) + " " + arguments + " 2>&1";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptExitTest, testing::ValuesIn(kCases),
 TEST(PaseoCliTest, PassingScriptExitsZero) {
   std::string path = WriteScript("passing", "frames 2\nexpect-view Form\nquit\n");
   Outcome run = Paseo("--headless --script " + path);
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(PaseoCliTest, HeadlessNeedsNoDisplayWhateverTheEnvironmentSays) {
+  std::string path = WriteScript("no_display", "frames 1\nquit\n");
+  Outcome run = Paseo("--headless --script " + path, "SDL_VIDEODRIVER=no-such-driver DISPLAY=");
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
