@@ -1,0 +1,73 @@
+#include "backend/request_system.hpp"
+
+#include "core/platform.hpp"
+#include "engine/world.hpp"
+#include "platform/device.hpp"
+#include "platform/facebook_sdk.hpp"
+#include "platform/http.hpp"
+#include "platform/log.hpp"
+
+namespace backend {
+
+std::array<std::string, RequestSystem::kActionCount> RequestSystem::ActionNames() {
+  return {"LOGIN",
+          "REGISTER",
+          "GETCATEGORIES",
+          "GETSUBCATEGORIES",
+          "GETPLACESBYCATEGORY",
+          "GETPLACESBYSUBCATEGORY",
+          "GETSTATES",
+          "GETCARROUSEL",
+          "GETPUBLICIDAD",
+          "ADDFAVORITOS",
+          "GETFAVORITOS",
+          "SENDRESERVATION",
+          "GETPROMOS",
+          "QUERYPLACE",
+          "GETCATEGORIESINFOTOURIST",
+          "GETPLACESBYCATEGORYINFOTOURIST",
+          "LOGINFB",
+          "GETMAPS",
+          "GETPLACE"};
+}
+
+bool RequestSystem::hasInternet() {
+  if (timer < 1.0f) return false;
+  if (!platform) return false;
+  if (platform->device.reachability != platform::Reachability::NotReachable) return true;
+  platform->log.Write("Error de conexión, tu celular no está conectado a internet");
+  return false;
+}
+
+void RequestSystem::Send(Request request) {
+  StartTask(RequestFrame(engine::Ref<RequestSystem>(this), std::move(request)));
+}
+
+void RequestSystem::OnCreate() {
+  if (!platform) {
+    world().Log("RequestSystem: no platform was handed over; requests stay unsent");
+    return;
+  }
+  const core::AppSettings& settings = platform->settings;
+  baseURL = settings.backend_base_url;
+  localURL = settings.dev_base_url;
+  isLocalTest = settings.use_dev_backend;
+  if (isLocalTest) baseURL = localURL;
+  // The sign-in component asks too; the SDK honours only the first request.
+  platform->facebook.Init();
+}
+
+void RequestSystem::OnFirstFrame() {
+  VersionTest();
+}
+
+void RequestSystem::OnFrame() {
+  if (platform) platform->http.Poll();
+  if (canvas) canvas->SetActive(query > 0);
+}
+
+void RequestSystem::OnFixedStep() {
+  timer += static_cast<float>(world().clock().fixed_step);
+}
+
+}  // namespace backend

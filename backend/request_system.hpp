@@ -1,0 +1,94 @@
+#pragma once
+// The backend client. Every request is an operation that starts a task on this component and
+// returns at once (see backend/request_frame.hpp for how one is written); the tasks run on the
+// client, so they outlive the screen that asked.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "backend/request_frame.hpp"
+#include "core/picture.hpp"
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+#include "engine/scene.hpp"
+
+namespace core {
+struct Platform;
+}
+
+namespace backend {
+
+class RequestSystem : public engine::Component {
+ public:
+  // Entry N of RequestActionsName is the action name of the member with value N.
+  enum class RequestActions : std::int32_t {
+    LOGIN,
+    REGISTER,
+    GETCATEGORIES,
+    GETSUBCATEGORIES,
+    GETPLACESBYCATEGORY,
+    GETPLACESBYSUBCATEGORY,
+    GETSTATES,
+    GETCARROUSEL,
+    GETPUBLICIDAD,
+    ADDFAVORITOS,
+    GETFAVORITOS,
+    SENDRESERVATION,
+    GETPROMOS,
+    QUERYPLACE,
+    GETCATEGORIESINFOTOURIST,
+    GETPLACESBYCATEGORYINFOTOURIST,
+    LOGINFB,
+    GETMAPS,
+    GETPLACE,
+  };
+  static constexpr std::size_t kActionCount = 19;
+
+  std::string baseURL;  // request address = baseURL + action name
+  bool isLocalTest = false;
+  std::string localURL;  // replaces baseURL when isLocalTest
+  // False from the moment a request passes its connectivity check until it has handled its
+  // reply. Shared by all requests; nothing decides on it.
+  bool statusComplete = true;
+  engine::Ref<engine::SceneObject> canvas;      // the busy overlay, shown while query > 0
+  float timer = 0;                              // fixed-rate seconds since the client was created
+  std::map<std::string, core::Picture> images;  // pictures in memory by cache key
+  std::int32_t query = 0;                       // tourist-information place requests in flight
+  std::string longitud;
+  std::string latitud;
+  std::string city = "NO ONE";
+  const std::array<std::string, kActionCount> RequestActionsName = ActionNames();
+
+  // Set when the app is put together, before the client's creation step. The client polls its
+  // HTTP exchanges once per frame.
+  core::Platform* platform = nullptr;
+
+  // The connectivity guard of every request but the version check: false during the client's
+  // first second (silently) and when the device has no network (with a log line).
+  bool hasInternet();
+
+  // Starts a request on the frame; see request_frame.hpp.
+  void Send(Request request);
+
+  // The first request of every run: clears the preferences when the app's version changed.
+  void VersionTest();
+
+  const std::string& ActionName(RequestActions action) const {
+    return RequestActionsName[static_cast<std::size_t>(action)];
+  }
+  static std::array<std::string, kActionCount> ActionNames();
+
+  // The addresses come from the settings at creation, not from the layout.
+  PASEO_COMPONENT(RequestSystem, PASEO_FIELD(canvas))
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnFixedStep() override;
+};
+
+}  // namespace backend

@@ -1,0 +1,43 @@
+#include "backend/wiring.hpp"
+
+#include "backend/request_system.hpp"
+#include "core/singleton_manager.hpp"
+#include "core/utilities.hpp"
+#include "localization/lenguaje_manager.hpp"
+#include "platform/device.hpp"
+
+namespace backend {
+namespace {
+
+void Walk(engine::SceneObject& object, core::Platform& platform) {
+  for (RequestSystem* rs : object.GetComponents<RequestSystem>()) rs->platform = &platform;
+  for (core::Utilities* utl : object.GetComponents<core::Utilities>()) utl->platform = &platform;
+  for (std::size_t i = 0; i < object.child_count(); ++i) Walk(object.child(i), platform);
+}
+
+}  // namespace
+
+void WireServices(engine::SceneObject& root, core::Platform& platform) {
+  Walk(root, platform);
+}
+
+void StartServices(engine::SceneObject& root, core::Platform& platform) {
+  WireServices(root, platform);
+  platform::Device& device = platform.device;
+  localization::LenguajeManager::SetDeviceLanguageSource([&device] { return device.language; });
+  root.SetActive(true);
+  // The self-translating widgets reach the language through the registered holder's service.
+  if (const auto& holder = core::SingletonManager::singleton; holder && holder->LM)
+    localization::RegisterSharedLenguajeManager(holder->LM.get());
+}
+
+engine::LoadResult LoadServices(engine::World& world, const std::string& layout_path,
+                                core::Platform& platform) {
+  engine::LoadResult loaded = engine::LoadLayoutFile(world, layout_path);
+  if (!loaded.ok()) return loaded;
+  for (const auto& object : loaded.objects)
+    if (object) StartServices(*object, platform);
+  return loaded;
+}
+
+}  // namespace backend

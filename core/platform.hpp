@@ -1,0 +1,33 @@
+#pragma once
+// What the shared services need of the phone and the engine, handed over once when the app is
+// put together. Tests build their own from their own objects.
+
+#include "core/app_settings.hpp"
+
+namespace engine {
+class Navigator;
+}
+
+namespace platform {
+class AlertDialogs;
+class FacebookSdk;
+class Http;
+class Log;
+class Preferences;
+struct Device;
+}  // namespace platform
+
+namespace core {
+
+struct Platform {
+  platform::Http& http;
+  platform::Preferences& preferences;
+  platform::Device& device;
+  platform::Log& log;  // the device log
+  platform::AlertDialogs& alerts;
+  platform::FacebookSdk& facebook;
+  engine::Navigator& navigator;
+  const AppSettings& settings;
+};
+
+}  // namespace core
