@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "devserver/demo_data.hpp"
@@ -17,6 +19,7 @@ struct Server::Impl {
   ServerState state;
   httplib::Server http;
   std::thread listener;
+  std::atomic<bool> listening_ended{false};
   int port = 0;
   bool started = false;
   bool stopped = false;  // the HTTP library's server cannot be started again
@@ -29,6 +32,12 @@ void Configure(httplib::Server& http, const Settings& s) {
   const size_t workers = static_cast<size_t>(std::max(1, s.worker_threads));
   http.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   http.set_payload_max_length(s.body_limit);
+  // Address reuse only: with the library's default port sharing, a second server on a busy
+  // port would start and silently take half of the first one's connections.
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_read_timeout(s.read_timeout_ms / 1000, (s.read_timeout_ms % 1000) * 1000);
   http.set_write_timeout(s.write_timeout_ms / 1000, (s.write_timeout_ms % 1000) * 1000);
   // Short keep-alive: an idle connection holds a worker for this long.
@@ -101,15 +110,26 @@ Status Server::Start() {
   }
   impl_->port = port;
   state.base_url = BaseUrl(state.settings, port);
-  impl_->listener = std::thread([this] { impl_->http.listen_after_bind(); });
+  impl_->listener = std::thread([this] {
+    impl_->http.listen_after_bind();
+    impl_->listening_ended = true;
+  });
   impl_->started = true;
+  // Requests queue on the bound socket already; waiting here makes running() true on return.
+  for (int i = 0; i < 5000 && !impl_->http.is_running() && !impl_->listening_ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return Status::Ok();
 }
 
 void Server::Stop() {
   if (!impl_->started) return;
   impl_->state.SignalStop();  // wakes delayed replies
-  impl_->http.stop();
+  // stop() does nothing until the listening loop has begun, so it is repeated until it ends.
+  while (!impl_->listening_ended) {
+    impl_->http.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (impl_->listener.joinable()) impl_->listener.join();
   impl_->started = false;
   impl_->stopped = true;

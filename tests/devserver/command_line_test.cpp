@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "devserver/faults.hpp"
+#include "devserver/options.hpp"
+
+namespace devserver {
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::function<bool(const CommandLine&)> check;  // null: must be refused
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ParseCommandLineTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParseCommandLineTest, ReadsOrRefuses) {
+  const Case& c = GetParam();
+  auto cl = ParseCommandLine(c.args);
+  if (!c.check) {
+    EXPECT_FALSE(cl.ok());
+    return;
+  }
+  ASSERT_TRUE(cl.ok()) << cl.error();
+  EXPECT_TRUE(c.check(cl.value()));
+}
+
+const Case kCases[] = {
+    {"Defaults",
+     {},
+     [](const CommandLine& c) {
+       return c.settings.port == 8080 && c.settings.db_path == "paseo-dev.db" &&
+              c.settings.seed == 1 && c.settings.host == "127.0.0.1" &&
+              c.settings.geocoding_key == "paseo-dev-key" && c.settings.control_enabled;
+     }},
+    {"TheUsualFour",
+     {"--port", "9000", "--db", "x.db", "--seed", "42", "--host", "0.0.0.0"},
+     [](const CommandLine& c) {
+       return c.settings.port == 9000 && c.settings.db_path == "x.db" && c.settings.seed == 42 &&
+              c.settings.host == "0.0.0.0";
+     }},
+    {"Limits",
+     {"--body-limit", "2048", "--workers", "2", "--read-timeout", "100"},
+     [](const CommandLine& c) {
+       return c.settings.body_limit == 2048 && c.settings.worker_threads == 2 &&
+              c.settings.read_timeout_ms == 100;
+     }},
+    {"Faults",
+     {"--fault", "LOGIN:delay:250:2", "--fault", "GEOCODE:http:503"},
+     [](const CommandLine& c) {
+       return c.settings.faults.size() == 2 && c.settings.faults[0].target == "LOGIN" &&
+              c.settings.faults[0].fault.kind == FaultKind::kDelay &&
+              c.settings.faults[0].fault.delay_ms == 250 &&
+              c.settings.faults[0].fault.remaining == 2 &&
+              c.settings.faults[1].fault.http_status == 503;
+     }},
+    {"Switches",
+     {"--fast-hash", "--no-control", "--help"},
+     [](const CommandLine& c) {
+       return c.help && !c.settings.control_enabled &&
+              c.settings.hashing.ops_limit == PasswordHashing::FastForTests().ops_limit;
+     }},
+    {"PortOutOfRange", {"--port", "70000"}, nullptr},
+    {"PortNotANumber", {"--port", "80a"}, nullptr},
+    {"SeedNegative", {"--seed", "-1"}, nullptr},
+    {"ValueMissing", {"--db"}, nullptr},
+    {"UnknownFlag", {"--verbose", "1"}, nullptr},
+    {"StrayWord", {"serve"}, nullptr},
+    {"BadFaultKind", {"--fault", "LOGIN:explode"}, nullptr},
+    {"FaultWithoutKind", {"--fault", "LOGIN"}, nullptr},
+    {"DelayTooLong", {"--fault", "LOGIN:delay:999999"}, nullptr},
+    {"HttpStatusNotAnError", {"--fault", "LOGIN:http:200"}, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Args, ParseCommandLineTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FaultTable, CountedFaultsRunOutAndOthersStay) {
+  FaultTable table;
+  Fault once;
+  once.kind = FaultKind::kFailureStatus;
+  once.remaining = 1;
+  Fault always;
+  always.kind = FaultKind::kHtmlPage;
+  table.Set("LOGIN", once);
+  table.Set("GETSTATES", always);
+  EXPECT_TRUE(table.Take("LOGIN").has_value());
+  EXPECT_FALSE(table.Take("LOGIN").has_value());
+  EXPECT_TRUE(table.Take("GETSTATES").has_value());
+  EXPECT_TRUE(table.Take("GETSTATES").has_value());
+  table.Clear("GETSTATES");
+  EXPECT_FALSE(table.Take("GETSTATES").has_value());
+}
+
+}  // namespace
+}  // namespace devserver
