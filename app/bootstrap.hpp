@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/options.hpp"
+#include "app/runtime.hpp"
 
 namespace app {
 
@@ -14,6 +16,9 @@ struct AppWiring {
   Shell& shell;
   const Options& options;
   std::string assets_dir;
+  // Filled here; none with --demo. Held by the caller so that it outlives the shell's world,
+  // whose components use what it owns until they are gone.
+  std::unique_ptr<Runtime>& runtime;
 };
 
 // Empty on success, else why the app cannot start.

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::unique_ptr<app::Runtime> runtime;  // declared first: it goes after the shell
   app::ShellSettings settings;
   double scale = options.scale.value_or(options.headless ? 1.0 : settings.window_scale);
   std::string error;
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     }
   }
   app::ConfigurePhone(options, settings, !shell->headless(), shell->phone());
-  app::AppWiring wiring{*shell, options, PASEO_ASSETS_DIR};
+  app::AppWiring wiring{*shell, options, PASEO_ASSETS_DIR, runtime};
   if (error = app::Bootstrap(wiring); !error.empty()) {
     std::fprintf(stderr, "paseo: %s\n", error.c_str());
     return 1;

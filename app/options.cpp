@@ -133,6 +133,10 @@ OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
       result.options.headless = true;
       continue;
     }
+    if (arg == "--demo") {
+      result.options.demo = true;
+      continue;
+    }
     std::string_view name = arg;
     std::optional<std::string_view> value;
     if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -166,7 +170,8 @@ std::string OptionsHelp() {
   std::string text =
       "usage: paseo [options]\n"
       "  --help                     show this text\n"
-      "  --headless                 draw off-screen, without a window\n";
+      "  --headless                 draw off-screen, without a window\n"
+      "  --demo                     show the shell's test layout instead of the app\n";
   for (const auto& row : ValueOptions()) {
     std::string left = "  " + std::string(row.name) + " " + std::string(row.argument);
     if (left.size() < 28) left.resize(28, ' ');

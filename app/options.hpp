@@ -24,6 +24,7 @@ struct CalendarDate {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool demo = false;  // the shell's test layout instead of the app
   std::string script;
   std::string shots_dir = "shots";
   std::string log_file;

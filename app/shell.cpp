@@ -40,6 +40,7 @@ Shell::Shell(const ShellSettings& settings, std::unique_ptr<render::Display> dis
 }
 
 void Shell::Frame(double dt) {
+  if (before_frame) before_frame();
   fingers_.Publish(phone_.device.screen);
   world_.Frame(dt);
   AdvanceClock(phone_, world_.time());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,8 @@ class Shell {
 
   // One engine frame of `dt` seconds, the phone's side of it, then the drawing of its result.
   void Frame(double dt);
+  // Runs before each engine frame: the app's exchanges and SDK move along here.
+  std::function<void()> before_frame;
   void Draw();
   // Writes the last drawn frame; empty on success, else the reason.
   std::string SaveShot(const std::string& path);

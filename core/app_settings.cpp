@@ -16,6 +16,9 @@ constexpr std::array kTable{
     SettingSpec{kDevBaseUrl, "http://127.0.0.1:8080/api/auth/",
                 "local development backend; replaces the base address when use_dev_backend is on"},
     SettingSpec{kUseDevBackend, "false", "talk to the local development backend (true or false)"},
+    SettingSpec{kEmbeddedBackend, "true",
+                "start the development backend inside the app on a free loopback port and use it "
+                "for requests, pictures and geocoding (true or false)"},
     SettingSpec{kGeocodingUrl, "https://maps.googleapis.com",
                 "Google Geocoding service address; the lookup path /maps/api/geocode/json follows"},
     SettingSpec{kGeocodingApiKey, "paseo-dev-key",
@@ -121,6 +124,7 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
   if (!ReadBaseUrl(values, kBackendBaseUrl, s.backend_base_url, e) ||
       !ReadBaseUrl(values, kDevBaseUrl, s.dev_base_url, e) ||
       !ReadFlag(values, kUseDevBackend, s.use_dev_backend, e) ||
+      !ReadFlag(values, kEmbeddedBackend, s.embedded_backend, e) ||
       !ReadFlag(values, kFacebookAutoLogin, s.facebook_auto_login, e) ||
       !ReadSeconds(values, kFixedTimestep, s.fixed_timestep, e)) {
     return result;

@@ -21,6 +21,7 @@ namespace setting {
 inline constexpr std::string_view kBackendBaseUrl = "backend_base_url";
 inline constexpr std::string_view kDevBaseUrl = "dev_base_url";
 inline constexpr std::string_view kUseDevBackend = "use_dev_backend";
+inline constexpr std::string_view kEmbeddedBackend = "embedded_backend";
 inline constexpr std::string_view kGeocodingUrl = "geocoding_url";
 inline constexpr std::string_view kGeocodingApiKey = "geocoding_api_key";
 inline constexpr std::string_view kMapsSearchUrl = "maps_search_url";
@@ -48,6 +49,7 @@ struct AppSettings {
   std::string backend_base_url;
   std::string dev_base_url;
   bool use_dev_backend = false;
+  bool embedded_backend = true;
   std::string geocoding_url;
   std::string geocoding_api_key;
   std::string maps_search_url;

@@ -19,7 +19,9 @@ struct Outcome {
 };
 
 Outcome Paseo(const std::string& arguments, const std::string& environment = "") {
-  std::string command = environment + " " + std::string(PASEO_BINARY) + " " + arguments + " 2>&1";
+  // The shell's test layout: these runs check the shell, not the app.
+  std::string command =
+      environment + " " + std::string(PASEO_BINARY) + " --demo " + arguments + " 2>&1";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

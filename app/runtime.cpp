@@ -1,0 +1,178 @@
+#include "app/runtime.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/shell.hpp"
+#include "backend/register_components.hpp"
+#include "backend/wiring.hpp"
+#include "core/register_components.hpp"
+#include "devserver/server.hpp"
+#include "engine/layout.hpp"
+#include "engine/registry.hpp"
+#include "engine/widgets/canvas.hpp"
+#include "localization/register_components.hpp"
+#include "platform/device_id.hpp"
+#include "platform/settings.hpp"
+#include "screens/register_components.hpp"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kServicesLayout = "services.json";
+constexpr const char* kNavigationGraph = "navigation.json";
+
+void RegisterAppComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+  core::RegisterComponents(registry);
+  backend::RegisterComponents(registry);
+  localization::RegisterComponents(registry);
+  screens::RegisterComponents(registry);
+}
+
+// Screen layouts in name order, which is also their drawing order: later files draw on top.
+std::vector<fs::path> ScreenLayouts(const fs::path& dir, const std::vector<std::string>& only) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".layout.json")) continue;
+    if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+    files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+std::unique_ptr<Runtime> Runtime::Start(Shell& shell, const Options& options,
+                                        const RuntimeConfig& config, std::string& error) {
+  std::unique_ptr<Runtime> runtime(new Runtime(shell));
+  error = runtime->Init(options, config);
+  if (!error.empty()) return nullptr;
+  return runtime;
+}
+
+Runtime::Runtime(Shell& shell) : shell_(shell) {}
+
+Runtime::~Runtime() {
+  if (backend_) backend_->Stop();
+}
+
+std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
+  // Settings: defaults, then the file, then the command line's overrides.
+  const auto known = platform::KnownSettingsOf(core::AppSettingsTable());
+  platform::SettingsArguments args;
+  if (!options.config.empty()) args.config_file = options.config;
+  args.overrides = options.settings;
+  platform::Result<platform::SettingValues> values = platform::LoadSettings(args, known);
+  if (!values.ok()) return values.error().message;
+
+  std::string data_dir = options.data_dir;
+  if (data_dir.empty()) {
+    platform::Result<std::string> fallback = platform::DefaultDataDirectory();
+    if (!fallback.ok()) return fallback.error().message;
+    data_dir = *fallback;
+  }
+  files_ = std::make_unique<platform::Files>(data_dir);
+  if (platform::Status made = files_->CreateDirectory(data_dir); !made.ok())
+    return made.error().message;
+
+  if (std::string failed = StartBackend(options, config, *values); !failed.empty()) return failed;
+  core::AppSettingsResult read = core::ReadAppSettings(*values);
+  if (!read.settings) return "settings: " + read.error;
+  settings_ = *read.settings;
+
+  platform::Result<platform::Preferences> prefs =
+      platform::Preferences::Open(platform::Preferences::PathIn(data_dir));
+  if (!prefs.ok()) return prefs.error().message;
+  preferences_.emplace(std::move(*prefs));
+  const std::string secrets_dir = data_dir + "/protected";
+  if (platform::Status made = files_->CreateDirectory(secrets_dir); !made.ok())
+    return made.error().message;
+  platform::Result<platform::ProtectedStorage> secrets =
+      platform::ProtectedStorage::Open(secrets_dir);
+  if (!secrets.ok()) return secrets.error().message;
+  protected_.emplace(std::move(*secrets));
+
+  Phone& phone = shell_.phone();
+  phone.device.version = settings_.app_version;
+  platform::Result<std::string> id = platform::LoadDeviceIdentifier(data_dir);
+  if (!id.ok()) return id.error().message;
+  phone.device.unique_identifier = *id;
+  if (!phone.maps)
+    phone.maps =
+        std::make_unique<platform::NativeMaps>(settings_.maps_directions_url, phone.device.links);
+  shell_.world().SetFixedStep(settings_.fixed_timestep);
+
+  platform_ = std::unique_ptr<core::Platform>(new core::Platform{http_, *preferences_, phone.device,
+                                                                 phone.log, phone.alerts, facebook_,
+                                                                 shell_.navigator(), settings_});
+  return LoadScene(config);
+}
+
+std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& config,
+                                  core::SettingValues& values) {
+  using namespace core::setting;
+  if (!options.base_url.empty()) {
+    // An external backend: requests go straight to its address.
+    values[std::string(kBackendBaseUrl)] = options.base_url;
+    values[std::string(kUseDevBackend)] = "false";
+    return "";
+  }
+  const std::optional<std::string_view> embedded = core::DefaultSetting(kEmbeddedBackend);
+  auto it = values.find(kEmbeddedBackend);
+  if ((it != values.end() ? std::string_view(it->second) : *embedded) != "true") return "";
+
+  devserver::Settings server;
+  server.db_path = files_->data_directory() + "/devserver.sqlite";
+  if (options.seed) server.seed = *options.seed;
+  server.geocoding_key = values[std::string(kGeocodingApiKey)];
+  if (config.fast_password_hashing) server.hashing = devserver::PasswordHashing::FastForTests();
+  backend_ = std::make_unique<devserver::Server>(server);
+  if (devserver::Status started = backend_->Start(); !started.ok())
+    return "development backend: " + started.error;
+  // The client's own switch to the development address does the rest.
+  values[std::string(kDevBaseUrl)] = backend_->api_url();
+  values[std::string(kUseDevBackend)] = "true";
+  std::string base = backend_->base_url();
+  if (base.ends_with('/')) base.pop_back();
+  values[std::string(kGeocodingUrl)] = base;
+  return "";
+}
+
+std::string Runtime::LoadScene(const RuntimeConfig& config) {
+  RegisterAppComponents();
+  engine::World& world = shell_.world();
+  const fs::path assets(config.assets_dir);
+  // The services start first, so the holder is registered before any screen's steps run.
+  engine::LoadResult services =
+      backend::LoadServices(world, (assets / "layouts" / kServicesLayout).string(), *platform_);
+  if (!services.ok()) return services.error;
+  services_ = services.objects.front();
+
+  engine::SceneObject& canvas = world.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  canvas_ = engine::Ref<engine::SceneObject>(canvas);
+  for (const fs::path& file : ScreenLayouts(assets / "layouts", config.only_layouts)) {
+    engine::LayoutOptions options;
+    options.parent = &canvas;
+    engine::LoadResult screen = engine::LoadLayoutFile(world, file.string(), options);
+    if (!screen.ok()) return screen.error;
+  }
+  if (engine::Status graph = shell_.navigator().LoadGraphFile((assets / kNavigationGraph).string());
+      !graph.ok())
+    return graph.error;
+  shell_.navigator().ShowStart();
+  return "";
+}
+
+void Runtime::BeforeFrame() {
+  http_.Poll();
+  facebook_.Poll();
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+// The app put together: settings, the platform services the shared services use, the embedded
+// development backend (unless an external one is named), the services holder, every screen
+// layout and the navigation graph. The executable and the screen tests both start one.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.hpp"
+#include "core/app_settings.hpp"
+#include "core/platform.hpp"
+#include "engine/ref.hpp"
+#include "engine/scene.hpp"
+#include "platform/facebook_sdk.hpp"
+#include "platform/files.hpp"
+#include "platform/http.hpp"
+#include "platform/preferences.hpp"
+#include "platform/protected_storage.hpp"
+
+namespace devserver {
+class Server;
+}
+
+namespace app {
+
+class Shell;
+
+struct RuntimeConfig {
+  std::string assets_dir;
+  // The development backend's password hashing: the real cost, or the cheap one tests use.
+  bool fast_password_hashing = false;
+  // Loads only these layout files (names under assets/layouts/); empty: every one.
+  std::vector<std::string> only_layouts;
+};
+
+class Runtime {
+ public:
+  // Empty result with `error` set when the app cannot start.
+  static std::unique_ptr<Runtime> Start(Shell& shell, const Options& options,
+                                        const RuntimeConfig& config, std::string& error);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // What the frame loop does before each engine frame: move the exchanges and the SDK along.
+  void BeforeFrame();
+
+  const core::AppSettings& settings() const { return settings_; }
+  platform::Http& http() { return http_; }
+  platform::Preferences& preferences() { return *preferences_; }
+  platform::ProtectedStorage& protected_storage() { return *protected_; }
+  platform::Files& files() { return *files_; }
+  platform::FacebookSdk& facebook() { return facebook_; }
+  core::Platform& platform() { return *platform_; }
+  // The embedded development backend; none when the app talks to an external one.
+  devserver::Server* backend() { return backend_.get(); }
+  engine::SceneObject* services() const { return services_.get(); }
+  engine::SceneObject* canvas() const { return canvas_.get(); }
+
+ private:
+  explicit Runtime(Shell& shell);
+  std::string Init(const Options& options, const RuntimeConfig& config);
+  std::string StartBackend(const Options& options, const RuntimeConfig& config,
+                           core::SettingValues& values);
+  std::string LoadScene(const RuntimeConfig& config);
+
+  Shell& shell_;
+  core::AppSettings settings_;
+  platform::Http http_;
+  platform::FacebookSdk facebook_;
+  std::unique_ptr<platform::Files> files_;
+  std::optional<platform::Preferences> preferences_;
+  std::optional<platform::ProtectedStorage> protected_;
+  std::unique_ptr<devserver::Server> backend_;
+  std::unique_ptr<core::Platform> platform_;
+  engine::Ref<engine::SceneObject> services_;
+  engine::Ref<engine::SceneObject> canvas_;
+};
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "screens/register_components.hpp"
+
+#include "screens/shell/layout_helpers.hpp"
+
+namespace screens {
+
+void RegisterComponents(engine::ComponentRegistry& registry) {
+  RegisterLayoutHelpers(registry);
+}
+
+}  // namespace screens
