@@ -11,7 +11,7 @@ std::vector<CategoryInfo> CategoriesOf(const Server& server, const std::string& 
   std::vector<CategoryInfo> out;
   Json json(PostAction(server, "GETCATEGORIES", {{"CITY", city}, {"CITYID", "-1"}}, lang).body);
   if (StatusOf(json) != 0) return out;
-  for (auto c : json["CATEGORIAS"].get_array().value_unsafe()) {
+  for (auto c : Array(json["CATEGORIAS"])) {
     out.push_back({Number(c, "ID"), Text(c, "NOMBRE"), Number(c, "PRIORIDAD"),
                    Flag(c, "HAS_SUBCATEGORIES"), Flag(c, "IS_MAP")});
   }
@@ -26,7 +26,7 @@ std::vector<int64_t> SubcategoriesOf(const Server& server, const std::string& ci
                  {{"CATEGORY_ID", std::to_string(category)}, {"CITY", city}, {"CITYID", "-1"}})
           .body);
   if (StatusOf(json) != 0) return out;
-  for (auto s : json["SUBCATEGORIAS"].get_array().value_unsafe()) out.push_back(Number(s, "ID"));
+  for (auto s : Array(json["SUBCATEGORIAS"])) out.push_back(Number(s, "ID"));
   return out;
 }
 

@@ -90,7 +90,7 @@ TEST_F(CatalogueTest, RecommendedPlacesAreRecommendedAndCarryNoMapLink) {
         Call("GETPLACESBYPROMOTION",
              {{"CATEGORY_ID", std::to_string(parent.id)}, {"CITY", city}, {"CITYID", "-1"}});
     ASSERT_EQ(StatusOf(reply), 0);
-    auto places = reply["LUGARES"].get_array().value_unsafe();
+    auto places = Array(reply["LUGARES"]);
     EXPECT_GT(places.size(), 0u) << city;
     for (auto p : places) {
       EXPECT_TRUE(Flag(p, "ISRECOMENDED"));
@@ -113,7 +113,7 @@ TEST_F(CatalogueTest, SearchIgnoresCaseAndAccentsAndNamesTheCategory) {
           Json found = Call("QUERYPLACE", {{"QUERY", query}, {"CITY", city}, {"CITYID", "-1"}});
           ASSERT_EQ(StatusOf(found), 0);
           bool hit = false;
-          for (auto p : found["LUGARES"].get_array().value_unsafe()) {
+          for (auto p : Array(found["LUGARES"])) {
             if (Number(p, "ID") != place.id) continue;
             hit = true;
             EXPECT_EQ(Text(p, "CATEGORYID"), std::to_string(category.id));

@@ -75,7 +75,7 @@ TEST_F(ContentTest, PromotionsLeadToPromotedPlacesOfTheirDestination) {
   for (const auto& city : cities) {
     Json reply = Call("GETPROMOS", City(city), "SPANISH");
     ASSERT_EQ(StatusOf(reply), 0);
-    auto promos = reply["PROMOS"].get_array().value_unsafe();
+    auto promos = Array(reply["PROMOS"]);
     EXPECT_GE(promos.size(), 1u) << city;
     std::set<int64_t> in_city;
     for (const auto& category : CategoriesOf(server, city)) {
@@ -95,12 +95,12 @@ TEST_F(ContentTest, TouristInformationHasEntriesWithTheirOwnMembers) {
   for (const auto& city : cities) {
     Json categories = Call("GETCATEGORIESINFOTOURIST", City(city), "SPANISH");
     ASSERT_EQ(StatusOf(categories), 0);
-    for (auto c : categories["CATEGORIAS"].get_array().value_unsafe()) {
+    for (auto c : Array(categories["CATEGORIAS"])) {
       Fields fields = {{"CATEGORY_ID", std::to_string(Number(c, "ID"))}};
       for (const auto& f : City(city)) fields.push_back(f);
       Json list = Call("GETPLACESBYCATEGORYINFOTOURIST", fields, "SPANISH");
       ASSERT_EQ(StatusOf(list), 0);
-      for (auto e : list["LUGARES"].get_array().value_unsafe()) {
+      for (auto e : Array(list["LUGARES"])) {
         ++entries;
         EXPECT_EQ(Keys(e), (std::vector<std::string>{"ID", "NOMBRE", "URL", "WEBPAGE", "MAPS_URL",
                                                      "TELEFONO", "DIRECCION", "HEADER",
@@ -118,7 +118,7 @@ TEST_F(ContentTest, EveryDestinationHasCityMapsWithTextIds) {
   for (const auto& city : cities) {
     Json reply = Call("GETMAPS", City(city), "SPANISH");
     ASSERT_EQ(StatusOf(reply), 0);
-    auto maps = reply["MAPA"].get_array().value_unsafe();
+    auto maps = Array(reply["MAPA"]);
     EXPECT_GE(maps.size(), 2u);
     for (auto m : maps) {
       EXPECT_TRUE(m["ID"].is_string());

@@ -29,7 +29,7 @@ const Catalogue& All() {
       for (const auto& category : CategoriesOf(server, city)) {
         const Fields by = {{"CATEGORY_ID", std::to_string(category.id)}, where[0], where[1]};
         Json subs(PostAction(server, "GETSUBCATEGORIES", by).body);
-        for (auto s : subs["SUBCATEGORIAS"].get_array().value_unsafe()) AddUrl(c, s, "URL");
+        for (auto s : Array(subs["SUBCATEGORIAS"])) AddUrl(c, s, "URL");
         for (const auto& place : PlacesOfCategory(server, city, category.id)) {
           c.places_by_city[city].push_back(place.id);
           const std::string id = std::to_string(place.id);
@@ -42,22 +42,22 @@ const Catalogue& All() {
         }
       }
       Json categories(PostAction(server, "GETCATEGORIES", where).body);
-      for (auto e : categories["CATEGORIAS"].get_array().value_unsafe()) AddUrl(c, e, "URL");
+      for (auto e : Array(categories["CATEGORIAS"])) AddUrl(c, e, "URL");
       Json promos(PostAction(server, "GETPROMOS", where).body);
-      for (auto e : promos["PROMOS"].get_array().value_unsafe()) AddUrl(c, e, "URL");
+      for (auto e : Array(promos["PROMOS"])) AddUrl(c, e, "URL");
       Json maps(PostAction(server, "GETMAPS", where).body);
-      for (auto e : maps["MAPA"].get_array().value_unsafe()) {
+      for (auto e : Array(maps["MAPA"])) {
         AddUrl(c, e, "URL_MAP");
         AddUrl(c, e, "URL_PHOTO");
       }
       Json tourist(PostAction(server, "GETCATEGORIESINFOTOURIST", where).body);
-      for (auto t : tourist["CATEGORIAS"].get_array().value_unsafe()) {
+      for (auto t : Array(tourist["CATEGORIAS"])) {
         AddUrl(c, t, "URL");
         Json entries(
             PostAction(server, "GETPLACESBYCATEGORYINFOTOURIST",
                        {{"CATEGORY_ID", std::to_string(Number(t, "ID"))}, where[0], where[1]})
                 .body);
-        for (auto e : entries["LUGARES"].get_array().value_unsafe()) AddUrl(c, e, "URL");
+        for (auto e : Array(entries["LUGARES"])) AddUrl(c, e, "URL");
       }
     }
     for (int kind = 0; kind <= 2; ++kind) {
@@ -175,8 +175,7 @@ TEST(DemoData, EveryPlaceLiesWhereTheGeocoderFindsItsDestination) {
           Get(server, "/maps/api/geocode/json?latlng=" + latlng + "&key=paseo-dev-key").body);
       ASSERT_EQ(Text(found.root(), "status"), "OK") << latlng;
       std::string locality;
-      for (auto component :
-           found["results"].at(0)["address_components"].get_array().value_unsafe()) {
+      for (auto component : Array(found["results"].at(0)["address_components"])) {
         if (component["types"].at(0).get_string().value_unsafe() == "locality") {
           locality = Text(component, "long_name");
         }

@@ -91,10 +91,10 @@ TEST_F(FaultsTest, ControlRefusesBadFaultsAndListsAndClearsGoodOnes) {
   ASSERT_EQ(Control("action=LOGIN&kind=status").status, 200);
   ASSERT_EQ(Control("action=GETMAPS&kind=html").status, 200);
   Json listed(Get(server, "/_control/faults").body);
-  EXPECT_EQ(listed["faults"].get_array().value_unsafe().size(), 2u);
+  EXPECT_EQ(Array(listed["faults"]).size(), 2u);
   PostRaw(server, "/_control/fault/clear?action=LOGIN", "", "text/plain");
   Json after(Get(server, "/_control/faults").body);
-  ASSERT_EQ(after["faults"].get_array().value_unsafe().size(), 1u);
+  ASSERT_EQ(Array(after["faults"]).size(), 1u);
   EXPECT_EQ(Text(after["faults"].at(0).value_unsafe(), "target"), "GETMAPS");
 }
 
@@ -143,7 +143,7 @@ TEST(RequestLog, KeepsAddressesAndFieldsInOrderWithoutPasswords) {
   EXPECT_EQ(log[1].fields[1].name, "key");
 
   Json over_http(Get(server, "/_control/log").body);
-  auto requests = over_http["requests"].get_array().value_unsafe();
+  auto requests = Array(over_http["requests"]);
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(Text(requests.at(0).value_unsafe(), "path"), "/api/auth/LOGIN");
   PostRaw(server, "/_control/log/clear", "", "text/plain");

@@ -26,7 +26,7 @@ TEST_P(GeocoderTest, AnswersLikeTheGeocodingService) {
   Json json(reply.body);
   ASSERT_TRUE(json.ok()) << reply.body;
   EXPECT_EQ(Text(json.root(), "status"), c.status);
-  auto results = json["results"].get_array().value_unsafe();
+  auto results = Array(json["results"]);
   if (std::string(c.status) != "OK") {
     EXPECT_EQ(results.size(), 0u);
     const bool refused = std::string(c.status) != "ZERO_RESULTS";
@@ -35,8 +35,8 @@ TEST_P(GeocoderTest, AnswersLikeTheGeocodingService) {
   }
   ASSERT_EQ(results.size(), 1u);
   int localities = 0;
-  for (auto component : results.at(0)["address_components"].get_array().value_unsafe()) {
-    for (auto type : component["types"].get_array().value_unsafe()) {
+  for (auto component : Array(results.at(0)["address_components"])) {
+    for (auto type : Array(component["types"])) {
       if (type.get_string().value_unsafe() == "locality") {
         ++localities;
         EXPECT_EQ(Text(component, "long_name"), c.locality);

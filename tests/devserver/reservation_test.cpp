@@ -19,7 +19,7 @@ Bookable FindPlaces(const Server& server) {
         PostAction(server, "GETPLACESBYCATEGORY",
                    {{"CATEGORY_ID", std::to_string(category.id)}, {"CITY", city}, {"CITYID", "-1"}})
             .body);
-    for (auto p : places["LUGARES"].get_array().value_unsafe()) {
+    for (auto p : Array(places["LUGARES"])) {
       if (Flag(p, "CAN_RESERVE") && found.yes == 0) found.yes = Number(p, "ID");
       if (!Flag(p, "CAN_RESERVE") && found.no == 0) found.no = Number(p, "ID");
     }

@@ -1,5 +1,6 @@
 #include "tests/devserver/test_support.hpp"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <png.h>
 #include <turbojpeg.h>
@@ -164,11 +165,20 @@ std::vector<std::string> Keys(simdjson::dom::element object) {
   return keys;
 }
 
+simdjson::dom::array Array(simdjson::simdjson_result<simdjson::dom::element> value) {
+  simdjson::dom::array array;
+  if (value.get(array) == simdjson::SUCCESS) return array;
+  ADD_FAILURE() << "not an array";
+  static simdjson::dom::parser parser;
+  static const simdjson::dom::array kEmpty = parser.parse(std::string_view("[]")).get_array();
+  return kEmpty;
+}
+
 std::vector<std::string> DestinationNames(const Server& server) {
   std::vector<std::string> names;
   Json json(PostAction(server, "GETSTATES", {}).body);
   if (!json.ok()) return names;
-  for (auto e : json["ESTADOS"].get_array().value_unsafe()) names.push_back(Text(e, "NOMBRE"));
+  for (auto e : Array(json["ESTADOS"])) names.push_back(Text(e, "NOMBRE"));
   return names;
 }
 

@@ -66,6 +66,11 @@ std::string Text(simdjson::dom::element object, const char* key);
 int64_t Number(simdjson::dom::element object, const char* key);
 bool Flag(simdjson::dom::element object, const char* key);
 std::vector<std::string> Keys(simdjson::dom::element object);
+// An array to iterate; an empty one (and a test failure) when the value is not an array.
+simdjson::dom::array Array(simdjson::simdjson_result<simdjson::dom::element> value);
+inline simdjson::dom::array Array(simdjson::dom::element value) {
+  return Array(simdjson::simdjson_result<simdjson::dom::element>(std::move(value)));
+}
 
 // The backend names of the destinations and the first category id of each kind.
 std::vector<std::string> DestinationNames(const Server& server);

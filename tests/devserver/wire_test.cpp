@@ -102,7 +102,7 @@ TEST_P(WireTest, ReplyHasExactlyTheMembersTheAppReads) {
     return;
   }
   size_t count = 0;
-  for (auto element : holder.get_array().value_unsafe()) {
+  for (auto element : Array(holder)) {
     ExpectMembers(element, c.record, std::string(c.nested) + "[" + std::to_string(count++) + "]");
   }
   EXPECT_GT(count, 0u) << c.nested;
@@ -181,7 +181,7 @@ TEST(WireTypes, FavouritesCarouselAndTouristEntries) {
   PostAction(server, "ADDFAVORITOS", GoodFields("ADDFAVORITOS"));
   Json favourites(PostAction(server, "GETFAVORITOS", GoodFields("GETFAVORITOS")).body);
   ASSERT_EQ(StatusOf(favourites), 0);
-  ASSERT_GT(favourites["LUGARES"].get_array().value_unsafe().size(), 0u);
+  ASSERT_GT(Array(favourites["LUGARES"]).size(), 0u);
   ExpectMembers(favourites["LUGARES"].at(0).value_unsafe(), PlaceMembers(false, false), "fav");
 
   Json carousel(PostAction(server, "GETCARROUSEL", GoodFields("GETCARROUSEL")).body);
@@ -197,7 +197,7 @@ TEST(WireTypes, FavouritesCarouselAndTouristEntries) {
                    .body);
   ASSERT_EQ(StatusOf(entries), 0);
   EXPECT_EQ(Keys(entries.root()), (std::vector<std::string>{"STATUS", "LUGARES"}));
-  for (auto e : entries["LUGARES"].get_array().value_unsafe()) {
+  for (auto e : Array(entries["LUGARES"])) {
     for (const auto& key : Keys(e)) {
       EXPECT_EQ(e[key].is_int64(), key == "ID") << key;
     }
