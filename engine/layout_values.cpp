@@ -1,5 +1,6 @@
 #include "engine/layout_values.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -59,6 +60,11 @@ std::string Expected(const FieldInfo& f) {
   return "field '" + std::string(f.name) + "': expected " + std::string(FieldKindName(f.kind));
 }
 
+// Pixel coordinates become ints; a float beyond int's range has no int to become.
+bool FitsInt(float v) {
+  return v >= -2147483648.f && v < 2147483648.f;
+}
+
 std::string ReadSprite(const FieldInfo& f, dom::element e, Sprite& out, PictureCache& pictures) {
   std::string_view path;
   PixelRect rect;
@@ -72,7 +78,7 @@ std::string ReadSprite(const FieldInfo& f, dom::element e, Sprite& out, PictureC
     for (auto [key, value] : o) {
       float r[4];
       if (key == "path" && !value.get(path)) continue;
-      if (key == "rect" && Numbers(value, 4, r)) {
+      if (key == "rect" && Numbers(value, 4, r) && std::all_of(r, r + 4, FitsInt)) {
         rect = {static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]),
                 static_cast<int>(r[3])};
         continue;
