@@ -14,10 +14,15 @@
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"
+#include "engine/task.hpp"
 
 namespace core {
 struct Platform;
 }
+namespace engine {
+class RawImage;
+class Texture;
+}  // namespace engine
 
 namespace backend {
 
@@ -75,6 +80,17 @@ class RequestSystem : public engine::Component {
 
   // The first request of every run: clears the preferences when the app's version changed.
   void VersionTest();
+
+  // Picture loaders (backend/picture_loaders.hpp): tasks for the caller to start on its own
+  // component. setImage keeps pictures in memory and on disk, tinting the widget black until
+  // one is set; setMap also sizes the widget for the map detail; setImage2 only downloads.
+  engine::Task setImage(std::string url, engine::Ref<engine::RawImage> rawImg);
+  engine::Task setMap(std::string url, engine::Ref<engine::RawImage> rawImg);
+  engine::Task setImage2(std::string url, engine::Ref<engine::RawImage> rawImg);
+  // Writes `texture` to a new cache file and points the preference `url_name` at it.
+  void SaveImg(const engine::Texture& texture, std::string url_name);
+  // The picture in the file, or none when it is missing or not a picture.
+  core::Picture LoadImg(std::string filePath);
 
   const std::string& ActionName(RequestActions action) const {
     return RequestActionsName[static_cast<std::size_t>(action)];

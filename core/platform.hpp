@@ -11,6 +11,7 @@ class Navigator;
 namespace platform {
 class AlertDialogs;
 class FacebookSdk;
+class Files;
 class Http;
 class Log;
 class Preferences;
@@ -28,6 +29,9 @@ struct Platform {
   platform::FacebookSdk& facebook;
   engine::Navigator& navigator;
   const AppSettings& settings;
+  // The persistent data directory, where the picture cache keeps its files. Set after
+  // construction; without it pictures are kept in memory only.
+  const platform::Files* files = nullptr;
 };
 
 }  // namespace core

@@ -1,0 +1,145 @@
+#include "backend/picture_loaders.hpp"
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "backend/request_system.hpp"
+#include "core/platform.hpp"
+#include "engine/texture.hpp"
+#include "engine/widgets/raw_image.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/world.hpp"
+#include "platform/device.hpp"
+#include "platform/http.hpp"
+#include "platform/log.hpp"
+
+namespace backend {
+
+namespace {
+
+constexpr auto kPictureTimeout =
+    std::chrono::milliseconds(static_cast<long long>(kPictureTimeoutSeconds * 1000));
+
+void Show(const engine::Ref<engine::RawImage>& rawImg, const core::Picture& picture,
+          PictureFit fit) {
+  if (!rawImg) return;
+  rawImg->color = engine::Color::White();
+  rawImg->texture = picture;
+  if (fit == PictureFit::kMapHeight) FitToMapHeight(*rawImg, *picture);
+}
+
+// The downloaded picture, or null after logging why there is none.
+core::Picture Downloaded(const platform::HttpExchange& exchange, platform::Log& log) {
+  if (exchange.outcome() != platform::HttpOutcome::Success) {
+    log.WriteError(exchange.error());
+    return nullptr;
+  }
+  auto picture = TextureFromBytes(exchange.bytes());
+  if (!picture.ok()) {
+    log.WriteError(exchange.url() + " is not a picture: " + picture.error().message);
+    return nullptr;
+  }
+  return std::move(picture.value());
+}
+
+// A picture that cannot be saved is still shown and kept in memory; the log says why.
+void Save(const PictureServices& services, const engine::Texture& texture, std::string_view key) {
+  if (!services.files) return;  // memory only
+  if (auto saved = SaveImg(services, texture, key); !saved.ok()) {
+    services.log->WriteError("picture " + std::string(key) +
+                             " not saved: " + saved.error().message);
+  }
+}
+
+// The client's part in a load; none before the platform was handed over.
+std::optional<PictureClient> ClientOf(RequestSystem& rs) {
+  if (!rs.platform) {
+    rs.world().Log("RequestSystem: no platform was handed over; pictures stay unloaded");
+    return std::nullopt;
+  }
+  core::Platform& p = *rs.platform;
+  return PictureClient{&rs, &rs.images,
+                       PictureServices{&p.http, &p.preferences, p.files, &p.device.random, &p.log}};
+}
+
+}  // namespace
+
+engine::Task LoadCachedPicture(PictureClient client, std::string url,
+                               engine::Ref<engine::RawImage> rawImg, PictureFit fit) {
+  const bool map = fit == PictureFit::kMapHeight;
+  platform::Log& log = *client.services.log;
+  if (map) log.Write("a2");
+  if (!rawImg) co_return;
+  rawImg->color = engine::Color::Black();
+  if (url.empty()) co_return;
+  if (map) log.Write("a1");
+
+  const std::string key = CacheKey(url);
+  const CacheLookup found = FindCached(*client.images, client.services, key);
+  if (map && found.source != CacheSource::kMemory) log.Write(found.has_entry ? "a3" : "a4");
+  if (found.source != CacheSource::kNone) {
+    if (map && found.source == CacheSource::kDisk) log.Write("a5");
+    Show(rawImg, found.picture, fit);
+    co_return;
+  }
+
+  platform::HttpHandle exchange = client.services.http->Get(url, kPictureTimeout);
+  co_await engine::WaitFor(exchange);
+  if (!client.client) co_return;  // the client went, and its memory map with it
+  const core::Picture picture = Downloaded(*exchange, log);
+  if (!picture) co_return;
+  Show(rawImg, picture, fit);
+  // Another load of the same picture may have finished first; its copy stays the one kept.
+  if (!client.images->emplace(key, picture).second) co_return;
+  Save(client.services, *picture, key);
+}
+
+engine::Task LoadUncachedPicture(PictureServices services, std::string url,
+                                 engine::Ref<engine::RawImage> rawImg) {
+  if (!rawImg) co_return;
+  platform::HttpHandle exchange = services.http->Get(std::move(url), kPictureTimeout);
+  co_await engine::WaitFor(exchange);
+  const core::Picture picture = Downloaded(*exchange, *services.log);
+  if (picture && rawImg) rawImg->texture = picture;
+}
+
+void FitToMapHeight(engine::RawImage& rawImg, const engine::Texture& texture) {
+  if (texture.height() <= 0) return;
+  const double width = static_cast<double>(texture.width()) * kMapPictureHeight / texture.height();
+  engine::RectTransform& rect = rawImg.rect();
+  rect.SetSizeWithCurrentAnchors(engine::Axis::kVertical, kMapPictureHeight);
+  rect.SetSizeWithCurrentAnchors(engine::Axis::kHorizontal, static_cast<float>(width));
+}
+
+engine::Task RequestSystem::setImage(std::string url, engine::Ref<engine::RawImage> rawImg) {
+  std::optional<PictureClient> client = ClientOf(*this);
+  if (!client) return {};
+  return LoadCachedPicture(std::move(*client), std::move(url), std::move(rawImg));
+}
+
+engine::Task RequestSystem::setMap(std::string url, engine::Ref<engine::RawImage> rawImg) {
+  std::optional<PictureClient> client = ClientOf(*this);
+  if (!client) return {};
+  return LoadCachedPicture(std::move(*client), std::move(url), std::move(rawImg),
+                           PictureFit::kMapHeight);
+}
+
+engine::Task RequestSystem::setImage2(std::string url, engine::Ref<engine::RawImage> rawImg) {
+  std::optional<PictureClient> client = ClientOf(*this);
+  if (!client) return {};
+  return LoadUncachedPicture(client->services, std::move(url), std::move(rawImg));
+}
+
+void RequestSystem::SaveImg(const engine::Texture& texture, std::string url_name) {
+  if (std::optional<PictureClient> client = ClientOf(*this)) {
+    Save(client->services, texture, url_name);
+  }
+}
+
+core::Picture RequestSystem::LoadImg(std::string filePath) {
+  if (!platform || !platform->files) return nullptr;
+  return backend::LoadImg(*platform->files, filePath);
+}
+
+}  // namespace backend
