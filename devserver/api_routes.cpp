@@ -50,12 +50,14 @@ void HandleApi(ServerState& state, const httplib::Request& req, httplib::Respons
   } else {
     const Result<Form> form = ReadMultipartForm(req.get_header_value(kFormTypeHeader), body);
     if (form.ok()) entry.fields = form.value().fields;
-    std::optional<Fault> fault = state.faults.Take(action);
-    if (fault && fault->kind == FaultKind::kDelay && !state.Sleep(fault->delay_ms)) fault.reset();
-    if (fault && fault->kind != FaultKind::kDelay) {
-      entry.http_status = ApplyFault(*fault, req, res);
-      state.log.Add(std::move(entry));
-      return;
+    // Faults other than a delay replace the reply and skip the action, so nothing changes.
+    if (std::optional<Fault> fault = state.faults.Take(action)) {
+      if (fault->kind != FaultKind::kDelay) {
+        entry.http_status = ApplyFault(*fault, req, res);
+        state.log.Add(std::move(entry));
+        return;
+      }
+      state.Sleep(fault->delay_ms);
     }
     out.body = Answer(state, action, form);
   }

@@ -40,9 +40,9 @@ void Configure(httplib::Server& http, const Settings& s) {
   });
   http.set_read_timeout(s.read_timeout_ms / 1000, (s.read_timeout_ms % 1000) * 1000);
   http.set_write_timeout(s.write_timeout_ms / 1000, (s.write_timeout_ms % 1000) * 1000);
-  // Short keep-alive: an idle connection holds a worker for this long.
-  http.set_keep_alive_timeout(1);
-  http.set_keep_alive_max_count(100);
+  // One request per connection: an idle kept-alive connection would hold a worker for a whole
+  // second, and the app sends bursts of parallel requests. On loopback reconnecting is cheap.
+  http.set_keep_alive_max_count(1);
   // Every error reply carries the failure "STATUS" too, unless a route wrote its own body.
   http.set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
