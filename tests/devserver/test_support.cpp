@@ -43,6 +43,11 @@ std::string SeededDatabaseCopy() {
       if (!maker.Start().ok()) return ":memory:";
     }
     fs::rename(scratch, seeded);  // atomic: parallel test processes never see half a file
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("seeded-", 0) == 0 && entry.path() != seeded) fs::remove(entry.path(), ec);
+    }
   }
   static std::vector<std::string> copies;
   if (copies.empty()) {
