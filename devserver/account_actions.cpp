@@ -57,11 +57,8 @@ std::string Login(ActionContext& ctx, const ActionRequest& req) {
       id = q.Int(0);
       hash = q.OptionalText(1);
     } else {
-      // A Facebook account signs in again with its Facebook id as name and password: that is
-      // what the app stores after a Facebook sign-in.
-      Statement fb = ctx.db.Prepare("SELECT id FROM users WHERE facebook_id = ?");
-      fb.Bind(username);
-      if (fb.Step() && password == username) return SignedIn(fb.Int(0));
+      // A Facebook account has no password: its public id must not work as one. Facebook
+      // visitors sign in again through LOGINFB.
       return WrongCredentials(req);
     }
   }

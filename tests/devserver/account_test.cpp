@@ -95,15 +95,13 @@ TEST_F(AccountTest, AnonymousSignInKeepsOneUserPerDevice) {
             1);
 }
 
-TEST_F(AccountTest, FacebookAccountSignsInAgainThroughLoginWithItsId) {
+TEST_F(AccountTest, FacebookAccountSignsInAgainOnlyThroughLoginFb) {
   const std::string fbid = "10" + std::to_string(std::hash<std::string>{}(FreshMail()) % 100000000);
   Json fb = Call("LOGINFB", {{"FBID", fbid}});
   ASSERT_EQ(StatusOf(fb), 0);
   EXPECT_EQ(Number(Call("LOGINFB", {{"FBID", fbid}}).root(), "ID"), Number(fb.root(), "ID"));
-  // The app stores the Facebook id as both user name and password and signs in with LOGIN.
-  Json again = LoginUser(fbid, fbid);
-  ASSERT_EQ(StatusOf(again), 0);
-  EXPECT_EQ(Number(again.root(), "ID"), Number(fb.root(), "ID"));
+  // A public Facebook id is no password: LOGIN with it as name and password is refused.
+  EXPECT_EQ(StatusOf(LoginUser(fbid, fbid)), 1);
   EXPECT_EQ(StatusOf(LoginUser(fbid, "otra-cosa")), 1);
 }
 
