@@ -9,16 +9,39 @@
 namespace backend {
 namespace {
 
-void Walk(engine::SceneObject& object, core::Platform& platform) {
-  for (RequestSystem* rs : object.GetComponents<RequestSystem>()) rs->platform = &platform;
+engine::Task NothingToLoad() {
+  co_return;
+}
+
+// The viewer's pictures go through the client's caching loader.
+core::Utilities::PictureLoad CachedLoaderOf(RequestSystem* client) {
+  return [ref = engine::Ref<RequestSystem>(client)](std::string url,
+                                                    engine::Ref<engine::RawImage> rawImg) {
+    return ref ? ref->setImage(std::move(url), std::move(rawImg)) : NothingToLoad();
+  };
+}
+
+void Walk(engine::SceneObject& object, core::Platform& platform, RequestSystem*& client) {
+  for (RequestSystem* rs : object.GetComponents<RequestSystem>()) {
+    rs->platform = &platform;
+    if (!client) client = rs;
+  }
   for (core::Utilities* utl : object.GetComponents<core::Utilities>()) utl->platform = &platform;
-  for (std::size_t i = 0; i < object.child_count(); ++i) Walk(object.child(i), platform);
+  for (std::size_t i = 0; i < object.child_count(); ++i) Walk(object.child(i), platform, client);
+}
+
+void HandOverLoader(engine::SceneObject& object, RequestSystem* client) {
+  for (core::Utilities* utl : object.GetComponents<core::Utilities>())
+    utl->loadPicture = CachedLoaderOf(client);
+  for (std::size_t i = 0; i < object.child_count(); ++i) HandOverLoader(object.child(i), client);
 }
 
 }  // namespace
 
 void WireServices(engine::SceneObject& root, core::Platform& platform) {
-  Walk(root, platform);
+  RequestSystem* client = nullptr;
+  Walk(root, platform, client);
+  if (client) HandOverLoader(root, client);
 }
 
 void StartServices(engine::SceneObject& root, core::Platform& platform) {

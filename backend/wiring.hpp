@@ -12,7 +12,8 @@
 
 namespace backend {
 
-// Hands `platform` to every service under `root`; activates nothing.
+// Hands `platform` to every service under `root`, and the client's caching picture loader to
+// Utilities; activates nothing.
 void WireServices(engine::SceneObject& root, core::Platform& platform);
 
 // Wires `root`, then activates it: the creation steps run, the holder registers itself and the

@@ -145,5 +145,17 @@ TEST_F(StartupTest, AStoppedRequestStillPutsTheFlagAndCountBack) {
   EXPECT_FALSE(finished);
 }
 
+TEST_F(StartupTest, PictureViewerLoadsThroughTheClientsCachingLoader) {
+  StartAndPassFirstSecond();
+  engine::SceneObject& viewer = t.world.CreateObject("Viewer");
+  auto& raw = t.world.CreateObject("Picture", &viewer).AddComponent<engine::RawImage>();
+  viewer.SetActive(false);
+  utl->img = &viewer;
+  utl->openImage(backend.base_url() + "no-such-picture.jpg");
+  EXPECT_TRUE(viewer.active_self());
+  EXPECT_EQ(utl->task_count(), 1u);
+  EXPECT_EQ(raw.color, engine::Color::Black());  // the caching loader's loading tint
+}
+
 }  // namespace
 }  // namespace backend_test
