@@ -100,6 +100,24 @@ TEST_F(PictureTest, ANewRunLoadsFromDiskWithoutARequest) {
   EXPECT_EQ(CacheFiles().size(), 1u);
 }
 
+TEST_F(PictureTest, AfterTheVersionWipeTheNextRunDownloadsAgainIntoANewFile) {
+  const std::string url = PictureUrl("place-14.jpg");
+  SetImage(url, widget_);
+  ASSERT_TRUE(Settle());
+  const std::string first_file = *Entry(url);
+  ASSERT_TRUE(run().preferences.DeleteAll().ok());
+
+  NewRun();
+  server().ClearRequestLog();
+  SetImage(url, widget_);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(PictureRequests(), 1);
+  ASSERT_TRUE(Entry(url));
+  EXPECT_NE(*Entry(url), first_file);
+  EXPECT_TRUE(fs::exists(first_file));  // the cache is never pruned
+  EXPECT_EQ(CacheFiles().size(), 2u);
+}
+
 TEST_F(PictureTest, AMemoryHitReadsNoDisk) {
   const std::string url = PictureUrl("place-3.jpg");
   SetImage(url, widget_);
