@@ -3,7 +3,7 @@
 // a raw-image widget. The caller starts the task on its own component, so a load stops for good
 // when that component's object is hidden or destroyed.
 //
-//   StartTask(LoadCachedPicture(client, place.url_photo, banner));
+//   StartTask(SingletonManager::singleton->RS->setImage(place.url_photo, banner));
 
 #include <string>
 
