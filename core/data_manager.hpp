@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/account_records.hpp"
 #include "core/catalogue_records.hpp"
@@ -40,6 +41,8 @@ class DataManager : public engine::Component {
   PromoList promos;
   EstadoList allEstados;
   CarruselRef currentCarrusel = std::make_shared<Carrusel>();
+  // The place id the carousel was asked for; "" until the first carousel arrives.
+  std::string currentCarruselPlaceId;
   PublicidadRef currentPublicidad = std::make_shared<Publicidad>();
   ReservacionRef reservacion = std::make_shared<Reservacion>();
   OptionalText ciudadActual = "NO ONE";

@@ -1,0 +1,26 @@
+#pragma once
+// The reservation request is RequestSystem::SendReservation, defined in reservation_request.cpp:
+// it sends the data store's `reservacion` and tells the visitor how it went.
+
+#include <string>
+#include <string_view>
+
+#include "localization/lenguaje.hpp"
+
+namespace backend {
+
+// The date as the backend reads it: day/month/year in decimal without leading zeros, so the
+// 7th of January 2022 is "7/1/2022".
+std::string ReservationDate(int day, int month, int year);
+
+struct AlertText {
+  std::string_view title;
+  std::string_view text;
+};
+
+// Shown once the backend has taken the reservation.
+AlertText ReservationConfirmed(localization::LENGUAJE lenguaje);
+// Shown when it was not sent or not taken; the form keeps what the visitor typed.
+AlertText ReservationNotSent(localization::LENGUAJE lenguaje);
+
+}  // namespace backend
