@@ -111,7 +111,8 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   platform_ = std::unique_ptr<core::Platform>(new core::Platform{http_, *preferences_, phone.device,
                                                                  phone.log, phone.alerts, facebook_,
                                                                  shell_.navigator(), settings_});
-  platform_->files = files_.get();  // the picture cache's directory
+  platform_->files = files_.get();              // the picture cache's directory
+  platform_->protected_storage = &*protected_;  // the stored sign-in
   return LoadScene(config);
 }
 

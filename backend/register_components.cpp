@@ -1,5 +1,6 @@
 #include "backend/register_components.hpp"
 
+#include "backend/facebook_manager.hpp"
 #include "backend/request_system.hpp"
 #include "engine/registry.hpp"
 
@@ -7,6 +8,7 @@ namespace backend {
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
   registry.Add<RequestSystem>();
+  registry.Add<FacebookManager>();
 }
 
 }  // namespace backend

@@ -60,7 +60,7 @@ struct Reading {
 // Steps 8 to 11: the body of a reply with an HTTP status below 400.
 Reading ReadBody(const FrameRow& row, const Request& request, std::string_view body,
                  platform::Log& log) {
-  if (row.logBody) log.Write(body);
+  if (row.logBody) log.Write(request.loggedBody ? request.loggedBody(body) : std::string(body));
   auto document = platform::JsonDocument::Parse(body);
   if (!document.ok()) return {RequestOutcome::Unreadable, "the reply is not JSON"};
   platform::JsonValue root = document->root();

@@ -120,6 +120,8 @@ struct Request {
   std::function<void(const platform::JsonValue& reply)> reading;  // on "STATUS" 0
   std::function<void(const platform::JsonValue& reply)> failure;  // on "STATUS" 1
   std::function<void()> refused;  // the connectivity guard refused the request
+  // The body as the log shows it, for replies that may carry a secret; empty: as it came.
+  std::function<std::string(std::string_view body)> loggedBody;
   // After the clean-up of every request that was sent, whatever its outcome.
   std::function<void(RequestOutcome outcome)> finished;
 };

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "backend/request_frame.hpp"
+#include "backend/stored_signin.hpp"
 #include "core/picture.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
@@ -80,6 +81,33 @@ class RequestSystem : public engine::Component {
 
   // The first request of every run: clears the preferences when the app's version changed.
   void VersionTest();
+
+  // Account requests (backend/account_requests.cpp). A successful sign-in of any kind sets
+  // the store's user.id, records the kind in signInKind and sends "LoginSuccess"; mail and
+  // Facebook sign-ins are also remembered in protected storage. `dataCheck` is the
+  // registration screen's message line.
+  void Login(std::string username, std::string password);
+  void NewLogin(std::string age, std::string location, std::string gender);
+  void LoginFacebook(std::string fbid);
+  void Register(std::string username, std::string password, std::string name, std::string lastname,
+                std::string phone, engine::Ref<engine::SceneObject> dataCheck);
+  void RecoverPassword(std::string username, std::string password);
+  // The kind of the sign-in that last succeeded in this run.
+  SignInKind signInKind = SignInKind::NONE;
+  // The stored sign-in, used again at the login screen's first frame (backend/stored_signin.cpp):
+  // LOGIN for a mail sign-in, the Facebook SDK and LOGINFB for a Facebook one. False when
+  // nothing was started.
+  bool SignInAgain();
+  // Forgets the stored sign-in and the Facebook session, and puts the store's user and
+  // LugaresFavoritos back to their initial values.
+  void SignOut();
+
+  // Destinations (backend/location_requests.cpp): the destination list into allEstados, the
+  // detection of the current one into ciudadActual, and the selected one's name as the
+  // backend knows it.
+  void GetStates();
+  void GetActualLocation();
+  std::string getCurrentState();
 
   // Picture loaders (backend/picture_loaders.hpp): tasks for the caller to start on its own
   // component. setImage keeps pictures in memory and on disk, tinting the widget black until

@@ -9,11 +9,15 @@
 namespace backend {
 
 platform::Status CheckStoredVersion(platform::Preferences& preferences,
-                                    std::string_view app_version) {
+                                    std::string_view app_version,
+                                    platform::ProtectedStorage* signin) {
   auto stored = preferences.Get(kVersionKey);
   if (!stored.ok()) return stored.error();
   if (stored->has_value() && **stored == app_version) return {};
   if (platform::Status s = preferences.DeleteAll(); !s.ok()) return s;
+  if (signin) {
+    if (platform::Status s = signin->DeleteAll(); !s.ok()) return s;
+  }
   return preferences.Set(kVersionKey, app_version);
 }
 
@@ -23,7 +27,8 @@ void RequestSystem::VersionTest() {
   // Nothing of the reply is read: any JSON reply means the backend answered.
   request.reading = [this](const platform::JsonValue&) {
     if (!platform) return;
-    platform::Status s = CheckStoredVersion(platform->preferences, platform->settings.app_version);
+    platform::Status s = CheckStoredVersion(platform->preferences, platform->settings.app_version,
+                                            platform->protected_storage);
     if (!s.ok()) platform->log.WriteError("VERSION: " + s.error().message);
   };
   Send(std::move(request));

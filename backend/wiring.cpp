@@ -1,5 +1,6 @@
 #include "backend/wiring.hpp"
 
+#include "backend/facebook_manager.hpp"
 #include "backend/request_system.hpp"
 #include "core/singleton_manager.hpp"
 #include "core/utilities.hpp"
@@ -27,6 +28,7 @@ void Walk(engine::SceneObject& object, core::Platform& platform, RequestSystem*&
     if (!client) client = rs;
   }
   for (core::Utilities* utl : object.GetComponents<core::Utilities>()) utl->platform = &platform;
+  for (FacebookManager* fb : object.GetComponents<FacebookManager>()) fb->platform = &platform;
   for (std::size_t i = 0; i < object.child_count(); ++i) Walk(object.child(i), platform, client);
 }
 

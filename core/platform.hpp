@@ -15,6 +15,7 @@ class Files;
 class Http;
 class Log;
 class Preferences;
+class ProtectedStorage;
 struct Device;
 }  // namespace platform
 
@@ -32,6 +33,9 @@ struct Platform {
   // The persistent data directory, where the picture cache keeps its files. Set after
   // construction; without it pictures are kept in memory only.
   const platform::Files* files = nullptr;
+  // Where the stored sign-in is kept. Set after construction; without it no sign-in is
+  // remembered.
+  platform::ProtectedStorage* protected_storage = nullptr;
 };
 
 }  // namespace core

@@ -1,0 +1,221 @@
+#include "backend/account_requests.hpp"
+
+#include <cctype>
+#include <string>
+#include <utility>
+
+#include "backend/member_readings.hpp"
+#include "backend/request_system.hpp"
+#include "backend/stored_signin.hpp"
+#include "core/data_manager.hpp"
+#include "core/platform.hpp"
+#include "core/singleton_manager.hpp"
+#include "core/utilities.hpp"
+#include "engine/widgets/text.hpp"
+#include "localization/lenguaje_manager.hpp"
+#include "platform/device.hpp"
+#include "platform/log.hpp"
+
+namespace backend {
+
+using localization::LENGUAJE;
+
+platform::Alert LoginRefusedAlert(LENGUAJE lenguaje) {
+  if (lenguaje == LENGUAJE::SPANISH) return {"Error", "El usuario o contraseña son incorrectos."};
+  return {"Error", "The username or password are incorrect."};
+}
+
+platform::Alert PasswordRecoveryAlert(LENGUAJE lenguaje) {
+  if (lenguaje == LENGUAJE::SPANISH) {
+    return {"Recuperación de contraseña",
+            "Enviamos un mail a tu correo para confirmar el cambio de contraseña."};
+  }
+  return {"Password recovery", "We send an email to your mail to confirm the password change."};
+}
+
+namespace {
+
+core::DataManager* Store() {
+  const auto& holder = core::SingletonManager::singleton;
+  return holder ? holder->DM.get() : nullptr;
+}
+
+void SendEvent(const char* event) {
+  if (const auto& holder = core::SingletonManager::singleton; holder && holder->UTL)
+    holder->UTL->sendNavigationEvent(event);
+}
+
+void ShowAlert(core::Platform* platform, platform::Alert (*texts)(LENGUAJE)) {
+  if (!platform) return;
+  const auto& holder = core::SingletonManager::singleton;
+  const LENGUAJE lenguaje = holder && holder->LM ? holder->LM->currentLenguage : LENGUAJE::NONE;
+  platform::Alert alert = texts(lenguaje);
+  platform->alerts.Show(std::move(alert.title), std::move(alert.text));
+}
+
+// The store's user after a sign-in the backend took; the kind goes with it.
+void SignedIn(RequestSystem& rs, const platform::JsonValue& reply, SignInKind kind,
+              const std::string* username, const std::string* password) {
+  if (core::DataManager* dm = Store()) {
+    dm->user->id = ReadWholeNumber(reply["ID"]);
+    if (username) dm->user->username = *username;
+    if (password) dm->user->password = *password;
+  }
+  rs.signInKind = kind;
+}
+
+bool IsSecretName(std::string_view name) {
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::string_view secret : {"PASSWORD", "TOKEN", "SECRET", "FBID"}) {
+    if (upper.find(secret) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The index just past the string literal that starts at `i`.
+std::size_t EndOfString(std::string_view text, std::size_t i) {
+  for (++i; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i + 1;
+    }
+  }
+  return text.size();
+}
+
+// The index just past the value that starts at `i`: a string, a nested object or array, or a
+// bare number or literal.
+std::size_t EndOfValue(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return i;
+  if (text[i] == '"') return EndOfString(text, i);
+  int depth = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      i = EndOfString(text, i);
+      continue;
+    }
+    if (c == '{' || c == '[') ++depth;
+    if (c == '}' || c == ']') {
+      if (depth == 0) return i;
+      if (--depth == 0) return i + 1;
+    }
+    if (depth == 0 && (c == ',' || std::isspace(static_cast<unsigned char>(c)))) return i;
+    ++i;
+  }
+  return i;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
+}  // namespace
+
+std::string RedactSecrets(std::string_view body) {
+  std::string out;
+  out.reserve(body.size());
+  std::size_t i = 0;
+  while (i < body.size()) {
+    if (body[i] != '"') {
+      out += body[i++];
+      continue;
+    }
+    const std::size_t start = i;
+    i = EndOfString(body, start);
+    out.append(body.substr(start, i - start));
+    // A member name is a closed string followed by a colon.
+    const std::size_t colon = SkipBlanks(body, i);
+    if (colon >= body.size() || body[colon] != ':') continue;
+    if (!IsSecretName(body.substr(start + 1, i - start - 2))) continue;
+    const std::size_t end = i;
+    const std::size_t value = SkipBlanks(body, colon + 1);
+    out.append(body.substr(end, value - end));
+    if (value < body.size()) out += "\"***\"";
+    i = EndOfValue(body, value);
+  }
+  return out;
+}
+
+void RequestSystem::Login(std::string username, std::string password) {
+  Request r;
+  r.operation = Operation::Login;
+  r.fields = {{"USERNAME", username}, {"PASSWORD", password}};
+  r.successLine = "Logeado exitosamente";
+  r.reading = [this, username, password](const platform::JsonValue& reply) {
+    SignedIn(*this, reply, SignInKind::MAIL, &username, &password);
+    RememberSignIn(platform, {SignInKind::MAIL, username, password});
+    SendEvent("LoginSuccess");
+  };
+  r.failure = [this](const platform::JsonValue&) { ShowAlert(platform, LoginRefusedAlert); };
+  Send(std::move(r));
+}
+
+void RequestSystem::NewLogin(std::string age, std::string location, std::string gender) {
+  const std::string device_id = platform ? platform->device.unique_identifier : std::string();
+  if (platform) platform->log.Write("Device id: " + device_id);
+  Request r;
+  r.operation = Operation::NewLogin;
+  r.fields = {{"DEVICE_ID", device_id}, {"AGE", age}, {"NATION", location}, {"GENDER", gender}};
+  r.successLine = "Logeado exitosamente";
+  // Anonymous sign-ins are not remembered, and a remembered one is kept as it was.
+  r.reading = [this](const platform::JsonValue& reply) {
+    SignedIn(*this, reply, SignInKind::ANONYMOUS, nullptr, nullptr);
+    SendEvent("LoginSuccess");
+  };
+  Send(std::move(r));
+}
+
+void RequestSystem::LoginFacebook(std::string fbid) {
+  Request r;
+  r.operation = Operation::LoginFacebook;
+  r.fields = {{"FBID", fbid}};
+  r.successLine = "Logeado exitosamente";
+  r.loggedBody = RedactSecrets;
+  r.reading = [this, fbid](const platform::JsonValue& reply) {
+    SignedIn(*this, reply, SignInKind::FACEBOOK, &fbid, &fbid);
+    // Signed in again through the Facebook SDK, so no password is kept.
+    RememberSignIn(platform, {SignInKind::FACEBOOK, fbid, ""});
+    SendEvent("LoginSuccess");
+  };
+  Send(std::move(r));
+}
+
+void RequestSystem::Register(std::string username, std::string password, std::string name,
+                             std::string lastname, std::string phone,
+                             engine::Ref<engine::SceneObject> dataCheck) {
+  Request r;
+  r.operation = Operation::Register;
+  r.fields = {{"USERNAME", username},
+              {"PASSWORD", password},
+              {"NAME", name},
+              {"LASTNAME", lastname},
+              {"PHONE", phone}};
+  r.successLine = "Registrado exitosamente";
+  r.loggedBody = RedactSecrets;
+  r.failure = [dataCheck](const platform::JsonValue& reply) {
+    if (!dataCheck) return;
+    dataCheck->SetActive(true);
+    if (auto* text = dataCheck->GetComponentInChildren<engine::Text>(true))
+      text->text = ReadText(reply["ErrorMessage"]).str();
+  };
+  r.reading = [](const platform::JsonValue&) { SendEvent("RegisterSuccess"); };
+  // Whatever the exchange gave, the message line shows what it holds now.
+  r.finished = [dataCheck](RequestOutcome) {
+    if (dataCheck) dataCheck->SetActive(true);
+  };
+  Send(std::move(r));
+}
+
+void RequestSystem::RecoverPassword(std::string username, std::string password) {
+  Request r;
+  r.operation = Operation::RecoverPassword;
+  r.fields = {{"USERNAME", username}, {"PASSWORD", password}};
+  r.reading = [this](const platform::JsonValue&) { ShowAlert(platform, PasswordRecoveryAlert); };
+  Send(std::move(r));
+}
+
+}  // namespace backend

@@ -1,0 +1,126 @@
+#include "backend/stored_signin.hpp"
+
+#include <array>
+#include <utility>
+
+#include "backend/facebook_manager.hpp"
+#include "backend/request_system.hpp"
+#include "core/data_manager.hpp"
+#include "core/platform.hpp"
+#include "core/singleton_manager.hpp"
+#include "platform/facebook_sdk.hpp"
+#include "platform/log.hpp"
+
+namespace backend {
+
+namespace {
+
+constexpr std::array<std::pair<SignInKind, std::string_view>, 3> kKindNames = {{
+    {SignInKind::MAIL, "mail"},
+    {SignInKind::FACEBOOK, "facebook"},
+    {SignInKind::ANONYMOUS, "anonymous"},
+}};
+
+}  // namespace
+
+std::string_view SignInKindName(SignInKind kind) {
+  for (const auto& [k, name] : kKindNames) {
+    if (k == kind) return name;
+  }
+  return {};
+}
+
+SignInKind SignInKindOf(std::string_view name) {
+  for (const auto& [k, n] : kKindNames) {
+    if (n == name) return k;
+  }
+  return SignInKind::NONE;
+}
+
+StoredSignIn ReadStoredSignIn(const platform::ProtectedStorage& storage) {
+  StoredSignIn signin;
+  signin.kind = SignInKindOf(storage.Get(signin_key::kKind).value_or(""));
+  signin.username = storage.Get(signin_key::kUsername).value_or("");
+  signin.password = storage.Get(signin_key::kPassword).value_or("");
+  return signin;
+}
+
+platform::Status WriteStoredSignIn(platform::ProtectedStorage& storage,
+                                   const StoredSignIn& signin) {
+  // The kind goes last: a write cut short leaves no kind, which signs nobody in.
+  if (platform::Status s = storage.Set(signin_key::kKind, ""); !s) return s;
+  if (platform::Status s = storage.Set(signin_key::kUsername, signin.username); !s) return s;
+  if (platform::Status s = storage.Set(signin_key::kPassword, signin.password); !s) return s;
+  return storage.Set(signin_key::kKind, SignInKindName(signin.kind));
+}
+
+platform::Status ClearStoredSignIn(platform::ProtectedStorage& storage) {
+  return WriteStoredSignIn(storage, StoredSignIn{});
+}
+
+SignInAgain HowToSignInAgain(const StoredSignIn& signin) {
+  if (signin.username.empty()) return SignInAgain::Nothing;
+  switch (signin.kind) {
+    case SignInKind::MAIL:
+      return signin.password.empty() ? SignInAgain::Nothing : SignInAgain::Login;
+    case SignInKind::FACEBOOK:
+      return SignInAgain::Facebook;
+    case SignInKind::NONE:
+    case SignInKind::ANONYMOUS:
+      break;
+  }
+  return SignInAgain::Nothing;
+}
+
+void RememberSignIn(core::Platform* platform, const StoredSignIn& signin) {
+  if (!platform) return;
+  if (!platform->protected_storage) {
+    platform->log.WriteError("The sign-in is not remembered: no protected storage");
+    return;
+  }
+  if (platform::Status s = WriteStoredSignIn(*platform->protected_storage, signin); !s)
+    platform->log.WriteError("The sign-in is not remembered: " + s.error().message);
+}
+
+bool RequestSystem::SignInAgain() {
+  if (!platform || !platform->protected_storage) return false;
+  const StoredSignIn stored = ReadStoredSignIn(*platform->protected_storage);
+  switch (HowToSignInAgain(stored)) {
+    case SignInAgain::Login:
+      Login(stored.username, stored.password);
+      return true;
+    case SignInAgain::Facebook:
+      // The SDK's session vouches for the visitor; without one the SDK is asked to sign in.
+      if (platform->facebook.IsLoggedIn()) {
+        LoginFacebook(platform->facebook.CurrentAccessToken().user_id);
+        return true;
+      }
+      if (FacebookManager* facebook = FacebookManager::Instance()) {
+        facebook->LogIn(true);
+        return true;
+      }
+      return false;
+    case SignInAgain::Nothing:
+      break;
+  }
+  return false;
+}
+
+void RequestSystem::SignOut() {
+  if (platform) {
+    if (platform->protected_storage) {
+      if (platform::Status s = ClearStoredSignIn(*platform->protected_storage); !s)
+        platform->log.WriteError("The stored sign-in could not be cleared: " + s.error().message);
+    }
+    if (platform->facebook.IsLoggedIn()) platform->facebook.LogOut();
+  }
+  signInKind = SignInKind::NONE;
+  const auto& holder = core::SingletonManager::singleton;
+  if (core::DataManager* dm = holder ? holder->DM.get() : nullptr) {
+    // In place, so that nothing holding the record keeps the old identity.
+    *dm->user = core::User{};
+    dm->LugaresFavoritos.clear();
+  }
+}
+
+}  // namespace backend
