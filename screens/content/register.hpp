@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace screens {
+
+// The place slider and the place card buttons, so layouts can name them.
+void RegisterContentComponents(engine::ComponentRegistry& registry);
+
+}  // namespace screens
