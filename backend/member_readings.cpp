@@ -43,36 +43,40 @@ std::int32_t TruncateToInt32(double value) {
   return static_cast<std::int32_t>(value);  // the cast truncates toward zero
 }
 
-// Checks digits[,digits]*[.digits][(e|E)[sign]digits] and copies it without the group marks.
-// Returns false for anything else; `out` is only meaningful on success.
-bool CleanNumber(std::string_view text, std::string& out) {
+// Checks digits[,digits]*[.digits][(e|E)[sign]digits]. `grouped` tells whether a ',' was seen.
+bool IsPlainNumber(std::string_view text, bool& grouped) {
   std::size_t i = 0;
   std::size_t mantissa_digits = 0;
-  out.clear();
-  while (i < text.size() && (IsDigit(text[i]) || (text[i] == ',' && mantissa_digits > 0))) {
-    if (text[i] != ',') {
-      out.push_back(text[i]);
+  grouped = false;
+  for (; i < text.size(); ++i) {
+    if (IsDigit(text[i])) {
       ++mantissa_digits;
+    } else if (text[i] == ',' && mantissa_digits > 0) {
+      grouped = true;
+    } else {
+      break;
     }
-    ++i;
   }
   if (i < text.size() && text[i] == '.') {
-    out.push_back('.');
-    for (++i; i < text.size() && IsDigit(text[i]); ++i) {
-      out.push_back(text[i]);
-      ++mantissa_digits;
-    }
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) ++mantissa_digits;
   }
   if (mantissa_digits == 0) return false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    out.push_back('e');
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) out.push_back(text[i++]);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t exponent_digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++exponent_digits) out.push_back(text[i]);
+    for (; i < text.size() && IsDigit(text[i]); ++i) ++exponent_digits;
     if (exponent_digits == 0) return false;
   }
   return i == text.size();
+}
+
+std::optional<double> FromChars(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (ec != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -84,14 +88,20 @@ std::optional<double> ParseDecimalText(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  // Replies hold short numbers; the buffer keeps them off the heap.
-  thread_local std::string clean;
-  if (!CleanNumber(text, clean)) return std::nullopt;
-  double value = 0;
-  const char* end = clean.data() + clean.size();
-  const auto [stop, ec] = std::from_chars(clean.data(), end, value, std::chars_format::general);
-  if (ec != std::errc() || stop != end) return std::nullopt;
-  return negative ? -value : value;
+  bool grouped = false;
+  if (!IsPlainNumber(text, grouped)) return std::nullopt;
+  std::optional<double> value;
+  if (grouped) {
+    std::string digits;
+    for (char c : text) {
+      if (c != ',') digits.push_back(c);
+    }
+    value = FromChars(digits);
+  } else {
+    value = FromChars(text);
+  }
+  if (value && negative) *value = -*value;
+  return value;
 }
 
 core::OptionalText ReadText(const platform::JsonValue& member) {

@@ -65,7 +65,7 @@ class MemberTable {
     for (const auto& [key, value] : object.members()) {
       for (std::size_t step = 0; step < n; ++step) {
         const std::size_t k = cursor + step < n ? cursor + step : cursor + step - n;
-        if (keys_[k].member != key) continue;
+        if (!SameKey(keys_[k].member, key)) continue;
         if ((seen & Bit(k)) == 0) {
           seen |= Bit(k);
           for (Assign assign : keys_[k].assigns) assign(record, value);
@@ -87,6 +87,14 @@ class MemberTable {
     std::vector<Assign> assigns;  // in table order, for a member read into several fields
   };
   static std::uint64_t Bit(std::size_t k) { return std::uint64_t{1} << k; }
+  // Keys are short; a plain loop beats a call to memcmp for each member.
+  static bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
   template <class It>
   void AddRows(It first, It last) {

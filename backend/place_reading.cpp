@@ -78,6 +78,23 @@ core::LugarRef ReadLugar(const platform::JsonValue& object, PlaceMembers members
   return lugar;
 }
 
+void ReadLugares(const platform::JsonValue& array, PlaceMembers members, core::LugarList& lugares) {
+  const LugarTable& table = PlaceTable(members);
+  lugares.clear();
+  const std::size_t count = array.is_array() ? array.size() : 0;
+  if (count == 0) return;
+  // One allocation for the places of a reply, not one each: a list can hold ten thousand. Each
+  // entry shares ownership of the block, so a place kept by a selection stays valid.
+  const std::shared_ptr<Lugar[]> block = std::make_shared<Lugar[]>(count);
+  lugares.reserve(count);
+  std::size_t i = 0;
+  for (const platform::JsonValue& object : array.elements()) {
+    table.Read(object, block[i]);
+    lugares.emplace_back(block, &block[i]);
+    ++i;
+  }
+}
+
 core::CategoriaRef ReadCategoria(const platform::JsonValue& object) {
   using core::Categoria;
   static const MemberTable<Categoria> table = {

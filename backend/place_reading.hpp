@@ -20,6 +20,8 @@ const MemberTable<core::Lugar>& PlaceTable(PlaceMembers members);
 
 // A new place read from `object`; fields outside the table keep their construction values.
 core::LugarRef ReadLugar(const platform::JsonValue& object, PlaceMembers members);
+// Refills `lugares` in place with one new place per element of `array`, in reply order.
+void ReadLugares(const platform::JsonValue& array, PlaceMembers members, core::LugarList& lugares);
 core::CategoriaRef ReadCategoria(const platform::JsonValue& object);
 core::SubcategoriaRef ReadSubcategoria(const platform::JsonValue& object);
 

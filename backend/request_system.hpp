@@ -6,11 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "backend/catalogue_requests.hpp"
 #include "backend/request_frame.hpp"
+#include "backend/screen_call.hpp"
 #include "backend/stored_signin.hpp"
+#include "core/catalogue_records.hpp"
+#include "core/content_records.hpp"
 #include "core/picture.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
@@ -119,6 +125,42 @@ class RequestSystem : public engine::Component {
   void SaveImg(const engine::Texture& texture, std::string url_name);
   // The picture in the file, or none when it is missing or not a picture.
   core::Picture LoadImg(std::string filePath);
+
+  // Appends "CITY" (getCurrentState()) and "CITYID" (the selected destination's id in decimal),
+  // the fields of every destination-scoped request (backend/content_requests.cpp).
+  void AddDestinationFields(std::vector<platform::FormField>& fields);
+  // Content requests (backend/content_requests.cpp). The carousel replaces currentCarrusel and
+  // records in currentCarruselPlaceId which place it was asked for; the banner replaces
+  // currentPublicidad; promotions refill the store's promos and hand them to the screen;
+  // tourist-information categories refill infoTouristCategorias and ask for each one's
+  // entries, which refill `lugares` (held through its owner) and redraw `dcc` after any reply.
+  void GetCarrusel(std::string place_id);
+  void GetPublicidad(int publiType);
+  void GetPromos(ScreenCall<core::PromoList&> PC);
+  void GetCategoriesInfoTourist(ScreenCall<> icc);
+  void GetPlacesByCategoryInfoTourist(std::string categoryID, HeldList<core::LugarList> lugares,
+                                      ScreenCall<> dcc);
+  // Sends the store's reservacion (backend/reservation_request.cpp); an alert tells the visitor
+  // whether it was taken.
+  void SendReservation();
+  // Refills the store's mapas and rebuilds the list screen (backend/maps_request.cpp).
+  void GetMaps(ScreenCall<> MLC);
+  // Catalogue requests (backend/catalogue_requests.cpp). Categories refill the store's
+  // categorias; the others refill the list handed in and call its screen back. A favourite
+  // toggle marks or clears the place in LugaresFavoritos at once and undoes that, with an
+  // alert, when the backend does not take it; it returns the new mark.
+  void GetCategories(bool reloadToMain);
+  void GetSubcategories(std::string categoryID, HeldList<core::SubcategoriaList> subcategorias);
+  void GetPlacesByCategory(std::string categoryID, HeldList<core::LugarList> lugares,
+                           ScreenCall<> DCC);
+  void GetPlacesBySubcategory(std::string subcategoryID, HeldList<core::LugarList> lugares,
+                              ScreenCall<> DTC);
+  void GetRecommended(std::string categoryID, HeldList<core::LugarList> lugares, ScreenCall<> PSF);
+  void QueryPlace(std::string query, HeldList<core::LugarList> lugares, ScreenCall<> QP);
+  void GetPlace(std::string placeID);
+  void GetFavoritos(std::string category_id, HeldList<core::LugarList> lugares, ScreenCall<> MC);
+  void AddFavoritos(std::string place_id, bool actual_status);
+  bool ToggleFavorito(core::LugarRef lugar, bool isFavorito, ScreenCall<bool> showMark);
 
   const std::string& ActionName(RequestActions action) const {
     return RequestActionsName[static_cast<std::size_t>(action)];

@@ -206,3 +206,31 @@ TEST(PlaceReading, RefillListKeepsTheListObjectAndReplyOrder) {
 
 }  // namespace
 }  // namespace backend
+
+namespace backend {
+namespace {
+
+TEST(PlaceReading, ReadLugaresRefillsAndAKeptPlaceOutlivesTheList) {
+  core::LugarList list = {std::make_shared<core::Lugar>()};
+  const auto doc = Parse(R"({"LUGARES": [{"ID": 3, "NOMBRE": "Tres, con un nombre largo"},
+                                         {"ID": 1, "MAPS_URL": "m", "CATEGORYID": "9"}, 5]})");
+  ReadLugares(doc.root()["LUGARES"], PlaceMembers::kSearch, list);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]->id, 3);
+  EXPECT_EQ(list[1]->id, 1);
+  EXPECT_EQ(list[1]->maps_url, "m");
+  EXPECT_EQ(list[1]->category_id, "9");
+  EXPECT_EQ(list[2]->id, 0);
+
+  core::LugarRef kept = list[0];  // a selection taken from the list
+  for (const char* member : {"MISSING", "LUGARES_NOT_AN_ARRAY"}) {
+    ReadLugares(doc.root()[member], PlaceMembers::kCatalogue, list);
+    EXPECT_TRUE(list.empty()) << member;
+  }
+  EXPECT_EQ(kept->name, "Tres, con un nombre largo");
+  kept->id = 30;  // still a record of its own
+  EXPECT_EQ(kept->id, 30);
+}
+
+}  // namespace
+}  // namespace backend
