@@ -79,6 +79,8 @@ TEST_F(StartupTest, LanguageIsChosenFromTheDeviceAtCreation) {
   StartServices();
   EXPECT_EQ(lm->currentLenguage, localization::LENGUAJE::SPANISH);
   EXPECT_TRUE(t.log.Contains("This system is in Español. "));
+  // The self-translating widgets find it through the registered holder.
+  EXPECT_EQ(localization::SharedLenguajeManager(), lm);
 }
 
 // The clock runs on fixed ticks; requests are dropped until it reaches one second.
