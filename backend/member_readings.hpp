@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -87,10 +88,18 @@ class MemberTable {
     std::vector<Assign> assigns;  // in table order, for a member read into several fields
   };
   static std::uint64_t Bit(std::size_t k) { return std::uint64_t{1} << k; }
-  // Keys are short; a plain loop beats a call to memcmp for each member.
+  // Keys are short; comparing them eight bytes at a time beats a call to memcmp per member.
   static bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) return false;
+    }
+    for (; i < n; ++i) {
       if (a[i] != b[i]) return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "backend/place_reading.hpp"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -79,19 +80,24 @@ core::LugarRef ReadLugar(const platform::JsonValue& object, PlaceMembers members
 }
 
 void ReadLugares(const platform::JsonValue& array, PlaceMembers members, core::LugarList& lugares) {
+  // Places are allocated in blocks, not one by one: a list can hold ten thousand. Each entry
+  // shares ownership of its block, so a place kept by a selection stays valid. Blocks stay
+  // small enough that the allocator neither maps them nor sweeps its free lists for each.
+  constexpr std::size_t kBlock = 32;
   const LugarTable& table = PlaceTable(members);
   lugares.clear();
   const std::size_t count = array.is_array() ? array.size() : 0;
-  if (count == 0) return;
-  // One allocation for the places of a reply, not one each: a list can hold ten thousand. Each
-  // entry shares ownership of the block, so a place kept by a selection stays valid.
-  const std::shared_ptr<Lugar[]> block = std::make_shared<Lugar[]>(count);
   lugares.reserve(count);
-  std::size_t i = 0;
+  std::shared_ptr<Lugar[]> block;
+  std::size_t used = kBlock;
   for (const platform::JsonValue& object : array.elements()) {
-    table.Read(object, block[i]);
-    lugares.emplace_back(block, &block[i]);
-    ++i;
+    if (used == kBlock) {
+      block = std::make_shared<Lugar[]>(std::min(kBlock, count - lugares.size()));
+      used = 0;
+    }
+    table.Read(object, block[used]);
+    lugares.emplace_back(block, &block[used]);
+    ++used;
   }
 }
 
