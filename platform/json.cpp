@@ -151,12 +151,26 @@ struct JsonDocument::Storage {
 JsonDocument::JsonDocument() : storage_(std::make_unique<Storage>()) {}
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
-JsonDocument::~JsonDocument() = default;
+namespace {
+// The buffers of the last document released, for the next parse on this thread: a reply
+// otherwise allocates and faults in fresh buffers the size of its text.
+thread_local std::unique_ptr<dom::document> spare_document;
+}  // namespace
+
+JsonDocument::~JsonDocument() {
+  if (storage_ && !spare_document) {
+    spare_document = std::make_unique<dom::document>(std::move(storage_->document));
+  }
+}
 
 JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text) {
   // One parser per thread keeps its buffers between replies; each document keeps its own tape.
   thread_local dom::parser parser;
   JsonDocument document;
+  if (spare_document) {
+    document.storage_->document = std::move(*spare_document);
+    spare_document.reset();
+  }
   simdjson::error_code failed =
       parser
           .parse_into_document(document.storage_->document,

@@ -197,4 +197,19 @@ TEST(JsonDocumentLife, TwoDocumentsDoNotShareStorage) {
   EXPECT_EQ(*b->root()["v"].string(), "second");
 }
 
+TEST(JsonDocumentLife, AReleasedDocumentsBuffersServeTheNextWithoutTouchingLiveOnes) {
+  auto kept = JsonDocument::Parse(R"({"v":"kept"})");
+  ASSERT_TRUE(kept.ok());
+  const std::string_view v = *kept->root()["v"].string();
+  for (const char* text : {R"({"v":"one"})", "not json", R"({"v":"three","w":[1,2,3]})"}) {
+    auto passing = JsonDocument::Parse(text);
+    EXPECT_EQ(v, "kept");
+  }
+  auto next = JsonDocument::Parse(R"({"v":"next"})");
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(*next->root()["v"].string(), "next");
+  EXPECT_EQ(*kept->root()["v"].string(), "kept");
+  EXPECT_EQ(v, "kept");
+}
+
 }  // namespace
