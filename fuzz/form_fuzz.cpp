@@ -2,6 +2,7 @@
 // Content-Type; the rest is the body.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "devserver/form_reader.hpp"
@@ -31,5 +32,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes += field.name.size() + field.value.size();
   }
   FUZZ_CHECK(bytes <= body.size());
+
+  // The fields written back as a plain form read back as the same fields.
+  const std::string delimiter = "--" + devserver::MultipartBoundary(content_type).value();
+  std::string written;
+  for (const devserver::FormField& field : form->fields) {
+    written += delimiter + "\r\nContent-Disposition: form-data; name=\"";
+    for (char c : field.name) {
+      if (c == '"' || c == '\\') written += '\\';
+      written += c;
+    }
+    written += "\"\r\n\r\n" + field.value + "\r\n";
+  }
+  written += delimiter + "--\r\n";
+  limits.max_header_bytes = 4 * 256 + 64;  // escaping may lengthen a name
+  auto again = devserver::ReadMultipartForm(content_type, written, limits);
+  FUZZ_CHECK(again.ok());
+  FUZZ_CHECK(again->fields.size() == form->fields.size());
+  for (std::size_t i = 0; i < form->fields.size(); ++i) {
+    FUZZ_CHECK(again->fields[i].name == form->fields[i].name);
+    FUZZ_CHECK(again->fields[i].value == form->fields[i].value);
+  }
   return 0;
 }

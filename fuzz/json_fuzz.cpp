@@ -21,6 +21,10 @@ void Walk(const JsonValue& value) {
   FUZZ_CHECK(value.boolean().ok() == value.is_bool());
   FUZZ_CHECK(value.number().ok() == value.is_number());
   FUZZ_CHECK(!value.is_int() || !value.is_double());
+  // Every value is of exactly one kind.
+  FUZZ_CHECK(value.is_object() + value.is_array() + value.is_string() + value.is_number() +
+                 value.is_bool() + value.is_null() ==
+             1);
   if (value.is_int()) FUZZ_CHECK(value.int64().ok());
   if (auto whole = value.int64(); whole.ok()) FUZZ_CHECK(value.equals(static_cast<double>(*whole)));
   if (auto number = value.number(); number.ok() && !std::isnan(*number)) {

@@ -36,6 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::Status parsed = platform::ParseSettings(text, "fuzz.conf", kKnown, values);
   FUZZ_CHECK(AllKnown(values));
   if (!parsed.ok()) FUZZ_CHECK(parsed.error().message.starts_with("fuzz.conf:"));
+  if (parsed.ok()) {
+    // Values come trimmed, and a line break never ends up inside one.
+    for (const auto& [key, value] : values) {
+      FUZZ_CHECK(value.find('\n') == std::string::npos);
+      if (value.empty()) continue;
+      for (char end : {value.front(), value.back()}) {
+        FUZZ_CHECK(end != ' ' && end != '\t' && end != '\r');
+      }
+    }
+  }
 
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find('\n', start);
