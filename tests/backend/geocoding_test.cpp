@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct WalkCase {
   std::vector<std::string> matches;
   bool complete;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WalkLocalitiesTest : public testing::TestWithParam<WalkCase> {};
 
