@@ -9,6 +9,7 @@
 #include "core/register_components.hpp"
 #include "devserver/server.hpp"
 #include "engine/layout.hpp"
+#include "engine/navigation.hpp"
 #include "engine/registry.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "localization/register_components.hpp"
@@ -33,13 +34,12 @@ void RegisterAppComponents() {
 }
 
 // Screen layouts in name order, which is also their drawing order: later files draw on top.
-std::vector<fs::path> ScreenLayouts(const fs::path& dir, const std::vector<std::string>& only) {
+std::vector<fs::path> ScreenLayouts(const fs::path& dir) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
     if (!name.ends_with(".layout.json")) continue;
-    if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
     files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
@@ -159,15 +159,19 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
   engine::SceneObject& canvas = world.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
   canvas_ = engine::Ref<engine::SceneObject>(canvas);
-  for (const fs::path& file : ScreenLayouts(assets / "layouts", config.only_layouts)) {
+  for (const fs::path& file : ScreenLayouts(assets / "layouts")) {
     engine::LayoutOptions options;
     options.parent = &canvas;
     engine::LoadResult screen = engine::LoadLayoutFile(world, file.string(), options);
     if (!screen.ok()) return screen.error;
   }
-  if (engine::Status graph = shell_.navigator().LoadGraphFile((assets / kNavigationGraph).string());
+  engine::Navigator& navigator = shell_.navigator();
+  navigator.set_missing_views_allowed(config.allow_missing_views);
+  if (engine::Status graph = navigator.LoadGraphFile((assets / kNavigationGraph).string());
       !graph.ok())
     return graph.error;
+  for (const std::string& path : navigator.missing_views())
+    shell_.phone().log.WriteError("navigation: no object at '" + path + "'");
   shell_.navigator().ShowStart();
   return "";
 }

@@ -30,8 +30,8 @@ struct RuntimeConfig {
   std::string assets_dir;
   // The development backend's password hashing: the real cost, or the cheap one tests use.
   bool fast_password_hashing = false;
-  // Loads only these layout files (names under assets/layouts/); empty: every one.
-  std::vector<std::string> only_layouts;
+  // A graph view with no object is skipped instead of stopping the start (logged once).
+  bool allow_missing_views = false;
 };
 
 class Runtime {

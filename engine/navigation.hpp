@@ -34,6 +34,12 @@ class Navigator {
  public:
   explicit Navigator(World& world);
 
+  // While screens are still being added: a view or popup with no object is kept as an empty
+  // name (events show and hide nothing for it) instead of refusing the graph. Off by default.
+  void set_missing_views_allowed(bool allowed) { allow_missing_views_ = allowed; }
+  // The object paths the last graph named that had no object.
+  const std::vector<std::string>& missing_views() const { return missing_views_; }
+
   // Reads the graph and finds its views and popups in the world; nothing changes on error.
   Status LoadGraphFile(const std::string& path);
   Status LoadGraphText(std::string_view json, std::string_view file_name);
@@ -73,6 +79,8 @@ class Navigator {
   std::map<std::string, std::vector<Transition>, std::less<>> events_;
   std::vector<std::string> start_;
   std::vector<std::vector<std::string>> history_;
+  bool allow_missing_views_ = false;
+  std::vector<std::string> missing_views_;
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ bool Names(dom::element e, std::vector<std::string>& out) {
 
 class GraphReader {
  public:
-  explicit GraphReader(World& world) : world_(world) {}
+  GraphReader(World& world, bool allow_missing) : world_(world), allow_missing_(allow_missing) {}
 
   std::string Read(dom::element root);
 
@@ -37,6 +37,7 @@ class GraphReader {
   ObjectMap popups;
   std::map<std::string, std::vector<Navigator::Transition>, std::less<>> events;
   std::vector<std::string> start;
+  std::vector<std::string> missing;  // paths with no object, when allowed
 
  private:
   std::string Objects(dom::element e, ObjectMap& into, const char* what);
@@ -46,6 +47,7 @@ class GraphReader {
   std::string Unknown(const std::vector<std::string>& names) const;
 
   World& world_;
+  bool allow_missing_;
 };
 
 std::string GraphReader::Read(dom::element root) {
@@ -81,7 +83,8 @@ std::string GraphReader::Objects(dom::element e, ObjectMap& into, const char* wh
     std::string_view path;
     if (value.get(path)) return where + "expected a path";
     SceneObject* obj = world_.Find(path);
-    if (!obj) return where + "no object at '" + std::string(path) + "'";
+    if (!obj && !allow_missing_) return where + "no object at '" + std::string(path) + "'";
+    if (!obj) missing.emplace_back(path);
     into[std::string(name)] = obj;
   }
   return {};
@@ -147,13 +150,14 @@ Status Navigator::LoadGraphText(std::string_view json, std::string_view file_nam
     dom::element root;
     if (auto err = parser.parse(text).get(root))
       return Status::Fail(file + ": malformed JSON: " + simdjson::error_message(err));
-    GraphReader reader(world_);
+    GraphReader reader(world_, allow_missing_views_);
     if (std::string error = reader.Read(root); !error.empty())
       return Status::Fail(file + ": " + error);
     for (auto& [name, ref] : reader.views) views_[name] = ref;
     for (auto& [name, ref] : reader.popups) popups_[name] = ref;
     for (auto& [name, list] : reader.events) events_[name] = std::move(list);
     start_ = std::move(reader.start);
+    missing_views_ = std::move(reader.missing);
     return Status::Ok();
   } catch (const std::exception& e) {
     return Status::Fail(file + ": " + e.what());

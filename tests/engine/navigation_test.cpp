@@ -98,6 +98,19 @@ TEST_F(NavigationTest, PopupsAreShownByNameAndMissingOnesGiveNothing) {
   EXPECT_FALSE(alert->active_self());
 }
 
+TEST_F(NavigationTest, MissingViewsCanBeAllowedAndAreListedThenSkipped) {
+  nav.set_missing_views_allowed(true);
+  engine::Status s = nav.LoadGraphText(
+      R"({"views": {"Home": "Canvas/Home", "Later": "Canvas/Later"},
+          "events": {"Go": {"show": ["Later"], "hide": ["Home"]}}})",
+      "partial.json");
+  ASSERT_TRUE(s.ok()) << s.error;
+  EXPECT_EQ(nav.missing_views(), std::vector<std::string>{"Canvas/Later"});
+  EXPECT_TRUE(nav.SendEvent("Go"));
+  EXPECT_FALSE(nav.IsShown("Later"));
+  EXPECT_FALSE(nav.IsShown("Home"));
+}
+
 struct GraphErrorCase {
   const char* name;
   const char* json;

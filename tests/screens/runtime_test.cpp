@@ -1,0 +1,46 @@
+#include <algorithm>
+
+#include "tests/screens/runtime_fixture.hpp"
+
+namespace screens_test {
+namespace {
+
+class RuntimeStartTest : public RuntimeTest {};
+
+bool Logged(const devserver::Server& server, std::string_view path_end) {
+  auto log = server.RequestLog();
+  return std::any_of(log.begin(), log.end(),
+                     [&](const devserver::LoggedRequest& r) { return r.path.ends_with(path_end); });
+}
+
+TEST_F(RuntimeStartTest, SendsTheVersionCheckToTheEmbeddedBackendFirst) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(RunUntil([&] { return Logged(backend(), "/api/auth/TEST_VERSION"); }));
+  auto log = backend().RequestLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(log.front().path.ends_with("TEST_VERSION"));
+  // The frame logs the version check's reply body.
+  EXPECT_TRUE(RunUntil([&] { return LogHas("\"STATUS\""); }));
+}
+
+TEST_F(RuntimeStartTest, SettingsFromTheCommandLineReachTheServices) {
+  options.settings = {"app_version=9.9.9"};
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(runtime->settings().app_version, "9.9.9");
+  EXPECT_EQ(shell->phone().device.version, "9.9.9");
+}
+
+TEST_F(RuntimeStartTest, AnUnknownSettingStopsTheStartWithItsName) {
+  options.settings = {"no_such_key=1"};
+  std::string error;
+  shell = app::Shell::Open(app::ShellSettings{}, true, 1.0, error);
+  ASSERT_TRUE(shell);
+  app::RuntimeConfig config;
+  config.assets_dir = PASEO_ASSETS_DIR;
+  runtime = app::Runtime::Start(*shell, options, config, error);
+  EXPECT_FALSE(runtime);
+  EXPECT_NE(error.find("no_such_key"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace screens_test
