@@ -1,0 +1,83 @@
+#include "screens/account/new_login_controller.hpp"
+
+#include "backend/location_requests.hpp"
+#include "backend/request_system.hpp"
+#include "core/data_manager.hpp"
+#include "core/platform.hpp"
+#include "engine/world.hpp"
+#include "platform/device.hpp"
+#include "screens/account/account_services.hpp"
+#include "screens/account/form_checks.hpp"
+#include "screens/shell/navigation.hpp"
+
+namespace screens {
+
+namespace {
+
+// Asks for the permission when the app lacks it; the answer is not waited for.
+engine::Task AskLocationPermission(core::Platform* platform) {
+  platform::Permissions& permissions = platform->device.permissions;
+  if (!permissions.HasPermission(kFineLocation)) permissions.RequestPermission(kFineLocation);
+  co_return;
+}
+
+// The detection always ends within its frames of patience and the geocoder's time-out.
+constexpr double kDetectionSeconds = backend::kGeocodeTimeoutSeconds + 2;
+
+// The anonymous sign-in moves the visitor on to the destination home at once, and the home
+// picks its destination from the detection's result: so the sign-in waits for that result.
+engine::Task SignInAnonymously(engine::Ref<engine::Component> screen) {
+  const double deadline = screen->world().time() + kDetectionSeconds;
+  co_await engine::WaitUntil{[screen, deadline] {
+    core::DataManager* dm = Store();
+    return !screen || !dm || !(dm->ciudadActual == "NO ONE") || screen->world().time() >= deadline;
+  }};
+  if (backend::RequestSystem* rs = Client()) rs->NewLogin("-1", "-1", "-1");
+}
+
+}  // namespace
+
+void NewLoginController::OnShow() {
+  if (core::Platform* p = PlatformInUse()) StartTask(AskLocationPermission(p));
+}
+
+void NewLoginController::OnFirstFrame() {
+  if (backend::RequestSystem* rs = Client()) {
+    rs->GetStates();
+    rs->GetActualLocation();
+    anonymous_sign_in_ = StartTask(SignInAnonymously(engine::Ref<engine::Component>(this)));
+  }
+  if (maleBtn) maleBtn->AddListener([this] { ChooseGender(maleImg, "Male"); });
+  if (femaleBtn) femaleBtn->AddListener([this] { ChooseGender(femaleImg, "Female"); });
+  if (otherBtn) otherBtn->AddListener([this] { ChooseGender(otherImg, "Other"); });
+  if (btn) btn->AddListener([this] { Send(); });
+  if (loginAsGuest) loginAsGuest->AddListener([this] { EnterAsGuest(); });
+}
+
+void NewLoginController::ChooseGender(const engine::Ref<engine::Image>& chosen,
+                                      const char* gender) {
+  for (engine::Image* img : {maleImg.get(), femaleImg.get(), otherImg.get()}) {
+    if (img) img->sprite = img == chosen.get() ? on : off;
+  }
+  selectedGender = gender;
+}
+
+void NewLoginController::Send() {
+  const std::string age = TextOf(Age), nation = TextOf(Nation);
+  if (!EntryFormComplete(age, nation, selectedGender)) return;
+  // What the visitor told replaces the sign-in that tells nothing.
+  StopTask(anonymous_sign_in_);
+  if (backend::RequestSystem* rs = Client()) rs->NewLogin(age, nation, selectedGender);
+  ShowMenu();
+}
+
+void NewLoginController::EnterAsGuest() {
+  ShowMenu();
+  SendEvent(event::kLoginSuccess);
+}
+
+void NewLoginController::ShowMenu() {
+  if (menu) menu->SetActive(true);
+}
+
+}  // namespace screens

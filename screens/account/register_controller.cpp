@@ -1,0 +1,32 @@
+#include "screens/account/register_controller.hpp"
+
+#include <string>
+
+#include "backend/request_system.hpp"
+#include "screens/account/account_services.hpp"
+#include "screens/account/form_checks.hpp"
+#include "screens/shell/navigation.hpp"
+
+namespace screens {
+
+void RegisterController::OnShow() {
+  if (dataCheck) dataCheck->SetActive(false);
+}
+
+void RegisterController::OnFirstFrame() {
+  if (endBtn) endBtn->AddListener([this] { Send(); });
+}
+
+void RegisterController::Send() {
+  const std::string name = TextOf(Name), lastname = TextOf(LastName), mail = TextOf(Correo),
+                    password = TextOf(Password), phone = TextOf(Phone);
+  if (!RegisterFormValid({name, lastname, mail, password, TextOf(ConfirmPassword), phone})) {
+    LogLine("");
+    ShowAlert(RegisterRefusedAlert(CurrentLenguaje()));
+    return;
+  }
+  if (backend::RequestSystem* rs = Client())
+    rs->Register(mail, password, name, lastname, phone, dataCheck);
+}
+
+}  // namespace screens
