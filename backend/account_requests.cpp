@@ -14,6 +14,7 @@
 #include "engine/widgets/text.hpp"
 #include "localization/lenguaje_manager.hpp"
 #include "platform/device.hpp"
+#include "platform/json.hpp"
 #include "platform/log.hpp"
 
 namespace backend {
@@ -108,6 +109,15 @@ std::size_t EndOfValue(std::string_view text, std::size_t i) {
   return i;
 }
 
+// A member name as the reader sees it: "PASS\u0057ORD" is a password too.
+std::string MemberName(std::string_view literal) {
+  auto decoded = platform::JsonDocument::Parse(literal);
+  if (decoded.ok()) {
+    if (auto name = decoded->root().string(); name.ok()) return std::string(*name);
+  }
+  return std::string(literal.substr(1, literal.size() - 2));
+}
+
 std::size_t SkipBlanks(std::string_view text, std::size_t i) {
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   return i;
@@ -130,7 +140,7 @@ std::string RedactSecrets(std::string_view body) {
     // A member name is a closed string followed by a colon.
     const std::size_t colon = SkipBlanks(body, i);
     if (colon >= body.size() || body[colon] != ':') continue;
-    if (!IsSecretName(body.substr(start + 1, i - start - 2))) continue;
+    if (!IsSecretName(MemberName(body.substr(start, i - start)))) continue;
     const std::size_t end = i;
     const std::size_t value = SkipBlanks(body, colon + 1);
     out.append(body.substr(end, value - end));
