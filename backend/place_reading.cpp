@@ -81,9 +81,9 @@ core::LugarRef ReadLugar(const platform::JsonValue& object, PlaceMembers members
 
 void ReadLugares(const platform::JsonValue& array, PlaceMembers members, core::LugarList& lugares) {
   // Places are allocated in blocks, not one by one: a list can hold ten thousand. Each entry
-  // shares ownership of its block, so a place kept by a selection stays valid. Blocks stay
-  // small enough that the allocator neither maps them nor sweeps its free lists for each.
-  constexpr std::size_t kBlock = 32;
+  // shares ownership of its block, so a place kept by a selection stays valid (and keeps its
+  // block). A block stays under the allocator's threshold for mapping fresh pages.
+  constexpr std::size_t kBlock = 256;
   const LugarTable& table = PlaceTable(members);
   lugares.clear();
   const std::size_t count = array.is_array() ? array.size() : 0;
