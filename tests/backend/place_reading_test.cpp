@@ -234,3 +234,27 @@ TEST(PlaceReading, ReadLugaresRefillsAndAKeptPlaceOutlivesTheList) {
 
 }  // namespace
 }  // namespace backend
+
+namespace backend {
+namespace {
+
+TEST(PlaceReading, ReadLugaresOverSeveralBlocks) {
+  for (int count : {255, 256, 257, 600}) {
+    SCOPED_TRACE(count);
+    std::string text = R"({"LUGARES": [)";
+    for (int i = 0; i < count; ++i)
+      text += (i ? ",{\"ID\":" : "{\"ID\":") + std::to_string(i) + "}";
+    text += "]}";
+    const auto doc = Parse(text);
+    core::LugarList list;
+    ReadLugares(doc.root()["LUGARES"], PlaceMembers::kCatalogue, list);
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) ASSERT_EQ(list[static_cast<std::size_t>(i)]->id, i);
+    const core::LugarRef last = list.back();
+    list.clear();
+    EXPECT_EQ(last->id, count - 1);
+  }
+}
+
+}  // namespace
+}  // namespace backend
