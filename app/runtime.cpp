@@ -113,6 +113,8 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
                                                                  shell_.navigator(), settings_});
   platform_->files = files_.get();              // the picture cache's directory
   platform_->protected_storage = &*protected_;  // the stored sign-in
+  platform_->video = &phone.video;
+  platform_->maps = phone.maps.get();
   return LoadScene(config);
 }
 

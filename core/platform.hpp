@@ -15,7 +15,9 @@ class Files;
 class Http;
 class Log;
 class Preferences;
+class NativeMaps;
 class ProtectedStorage;
+class VideoPlayer;
 struct Device;
 }  // namespace platform
 
@@ -36,6 +38,10 @@ struct Platform {
   // Where the stored sign-in is kept. Set after construction; without it no sign-in is
   // remembered.
   platform::ProtectedStorage* protected_storage = nullptr;
+  // The phone's video player and native map component. Set after construction; without them
+  // the detail screens play no video and open no directions.
+  platform::VideoPlayer* video = nullptr;
+  platform::NativeMaps* maps = nullptr;
 };
 
 }  // namespace core

@@ -1,0 +1,67 @@
+#include "screens/content/card_buttons.hpp"
+
+#include "core/catalogue_records.hpp"
+#include "core/singleton_manager.hpp"
+#include "core/utilities.hpp"
+#include "screens/catalogue/place_filler.hpp"
+#include "screens/content/link_rules.hpp"
+
+namespace screens {
+
+namespace {
+
+core::Utilities* Links() {
+  auto& services = core::SingletonManager::singleton;
+  return services ? services->UTL.get() : nullptr;
+}
+
+// The card's text for the button, or null when the card has no place.
+template <class Member>
+const core::OptionalText* CardText(const engine::Ref<PlaceFiller>& PF, Member member) {
+  if (!PF || !PF->lugar) return nullptr;
+  return &((*PF->lugar).*member);
+}
+
+// Binds the button and hides it when the card's place has nothing for it to open.
+template <class Member, class Button>
+void Bind(Button& self, Member member) {
+  if (!self.btn) return;
+  self.btn->AddListener([&self] { self.Click(); });
+  const core::OptionalText* text = CardText(self.PF, member);
+  ShowControl(self.btn->object(), text && IsSet(*text), self);
+}
+
+}  // namespace
+
+void callBtn::OnFirstFrame() {
+  Bind(*this, &core::Lugar::telefono1);
+}
+
+void callBtn::Click() {
+  // Switched off on cards that take no calls; the handler may have been bound before that.
+  const core::OptionalText* tel = CardText(PF, &core::Lugar::telefono1);
+  if (!enabled() || !tel || !IsSet(*tel)) return;
+  if (core::Utilities* utl = Links()) utl->OpenPhone(tel->str());
+}
+
+void WebBtn::OnFirstFrame() {
+  Bind(*this, &core::Lugar::webpage);
+}
+
+void WebBtn::Click() {
+  const core::OptionalText* page = CardText(PF, &core::Lugar::webpage);
+  if (!page || !IsSet(*page)) return;
+  if (core::Utilities* utl = Links()) utl->OpenWeb(WithSecureScheme(page->view()));
+}
+
+void OpenMapsLink::OnFirstFrame() {
+  Bind(*this, &core::Lugar::maps_url);
+}
+
+void OpenMapsLink::Click() {
+  const core::OptionalText* link = CardText(PF, &core::Lugar::maps_url);
+  if (!link || !IsSet(*link)) return;
+  if (core::Utilities* utl = Links()) utl->OpenWeb(WithSecureScheme(link->view()));
+}
+
+}  // namespace screens

@@ -1,0 +1,53 @@
+#pragma once
+// The call, web and map-link buttons of a place card. Each acts on the place of the card's
+// PlaceFiller and is hidden when the place has nothing for it; a card that takes no calls
+// switches its callBtn off.
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+#include "engine/widgets/button.hpp"
+
+namespace screens {
+
+class PlaceFiller;
+
+class callBtn : public engine::Component {
+ public:
+  engine::Ref<engine::Button> btn;
+  engine::Ref<PlaceFiller> PF;
+
+  void Click();  // dials the place's first phone number
+
+  PASEO_COMPONENT(callBtn, PASEO_FIELD(btn), PASEO_FIELD(PF))
+
+ protected:
+  void OnFirstFrame() override;
+};
+
+class WebBtn : public engine::Component {
+ public:
+  engine::Ref<engine::Button> btn;
+  engine::Ref<PlaceFiller> PF;
+
+  void Click();  // opens the place's web page
+
+  PASEO_COMPONENT(WebBtn, PASEO_FIELD(btn), PASEO_FIELD(PF))
+
+ protected:
+  void OnFirstFrame() override;
+};
+
+class OpenMapsLink : public engine::Component {
+ public:
+  engine::Ref<engine::Button> btn;
+  engine::Ref<PlaceFiller> PF;
+
+  void Click();  // opens the place's map link
+
+  PASEO_COMPONENT(OpenMapsLink, PASEO_FIELD(btn), PASEO_FIELD(PF))
+
+ protected:
+  void OnFirstFrame() override;
+};
+
+}  // namespace screens

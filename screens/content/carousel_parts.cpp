@@ -1,0 +1,77 @@
+#include "screens/content/carousel_parts.hpp"
+
+#include <algorithm>
+
+#include "engine/widgets/image.hpp"
+#include "screens/content/detail_screens.hpp"
+
+namespace screens {
+
+namespace {
+
+void SetActive(engine::SceneObject* object, bool active) {
+  if (object && object->active_self() != active) object->SetActive(active);
+}
+
+void EnableImage(engine::SceneObject* dot, bool enabled) {
+  if (!dot) return;
+  if (auto* image = dot->GetComponent<engine::Image>()) image->SetEnabled(enabled);
+}
+
+}  // namespace
+
+void CarruselVisual::OnFixedStep() {
+  const DetailScreen* screens[] = {DNC.get(), DT.get(), IDC.get()};
+  for (const DetailScreen* screen : screens) {
+    if (!screen) continue;
+    if (!screen->carrusel) {
+      // No carousel of the shown place yet: the previous place's dots must not stay.
+      for (engine::SceneObject* dot : Lit()) SetActive(dot, false);
+      for (engine::SceneObject* dot : Unlit()) SetActive(dot, false);
+      return;
+    }
+    Follow(*screen);
+  }
+  shutdownAll();
+  if (index >= 0 && index <= 4) EnableImage(Lit()[static_cast<std::size_t>(index)], true);
+}
+
+void CarruselVisual::Follow(const DetailScreen& screen) {
+  index = screen.index;
+  // Five dots for up to six slots: with more slots than dots every dot is shown, and the
+  // last photo lights none.
+  const int shown = screen.amount < 1 ? 0 : std::min(screen.amount, 5);
+  const std::array<engine::SceneObject*, 5> lit = Lit();
+  const std::array<engine::SceneObject*, 5> unlit = Unlit();
+  for (int k = 0; k < 5; ++k) {
+    SetActive(lit[static_cast<std::size_t>(k)], k < shown);
+    SetActive(unlit[static_cast<std::size_t>(k)], k < shown);
+  }
+  if (!screen.carrusel->url_video.has_value()) {
+    SetActive(lit[0], false);
+    SetActive(unlit[0], false);
+  }
+}
+
+void CarruselVisual::shutdownAll() {
+  for (engine::SceneObject* dot : Lit()) EnableImage(dot, false);
+}
+
+std::array<engine::SceneObject*, 5> CarruselVisual::Lit() const {
+  return {on1.get(), on2.get(), on3.get(), on4.get(), on5.get()};
+}
+
+std::array<engine::SceneObject*, 5> CarruselVisual::Unlit() const {
+  return {off1.get(), off2.get(), off3.get(), off4.get(), off5.get()};
+}
+
+void MarVideo::OnFixedStep() {
+  if (!video) return;
+  // Set once, to what switching it off and back on for each active screen would leave.
+  bool on = false;
+  for (const engine::Ref<engine::SceneObject>& screen : pantallasActivas)
+    if (screen && screen->active_self()) on = true;
+  SetActive(video.get(), on);
+}
+
+}  // namespace screens

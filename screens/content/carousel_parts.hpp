@@ -1,0 +1,58 @@
+#pragma once
+// The carousel's row of position dots, and the video object shown while one of a list of
+// screens is active.
+
+#include <array>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+#include "engine/scene.hpp"
+
+namespace screens {
+
+class DetailScreen;
+class DetallesNegocioController;
+class DetallesTour;
+class InformationDetailsController;
+
+// Dot k stands for slot k-1: dot 1 the video, dots 2 to 5 the photos 1 to 4.
+class CarruselVisual : public engine::Component {
+ public:
+  // The layout sets the one screen whose carousel the dots follow.
+  engine::Ref<DetallesNegocioController> DNC;
+  engine::Ref<DetallesTour> DT;
+  engine::Ref<InformationDetailsController> IDC;
+  int index = 0;
+  engine::Ref<engine::SceneObject> on1, on2, on3, on4, on5;
+  engine::Ref<engine::SceneObject> off1, off2, off3, off4, off5;
+
+  // Switches off the image widgets of the lit dots.
+  void shutdownAll();
+
+  PASEO_COMPONENT(CarruselVisual, PASEO_FIELD(DNC), PASEO_FIELD(DT), PASEO_FIELD(IDC),
+                  PASEO_FIELD(on1), PASEO_FIELD(on2), PASEO_FIELD(on3), PASEO_FIELD(on4),
+                  PASEO_FIELD(on5), PASEO_FIELD(off1), PASEO_FIELD(off2), PASEO_FIELD(off3),
+                  PASEO_FIELD(off4), PASEO_FIELD(off5))
+
+ protected:
+  void OnFixedStep() override;
+
+ private:
+  void Follow(const DetailScreen& screen);
+  std::array<engine::SceneObject*, 5> Lit() const;
+  std::array<engine::SceneObject*, 5> Unlit() const;
+};
+
+class MarVideo : public engine::Component {
+ public:
+  engine::Ref<engine::SceneObject> video;
+  std::vector<engine::Ref<engine::SceneObject>> pantallasActivas;
+
+  PASEO_COMPONENT(MarVideo, PASEO_FIELD(video), PASEO_FIELD(pantallasActivas))
+
+ protected:
+  void OnFixedStep() override;
+};
+
+}  // namespace screens

@@ -1,0 +1,99 @@
+#include "screens/content/detail_screens.hpp"
+
+#include "core/data_manager.hpp"
+#include "core/singleton_manager.hpp"
+#include "screens/content/link_rules.hpp"
+#include "screens/shell/navigation.hpp"
+
+namespace screens {
+
+namespace {
+
+void ShowButton(const engine::Ref<engine::Button>& button, bool shown) {
+  if (button && button->object().active_self() != shown) button->object().SetActive(shown);
+}
+
+}  // namespace
+
+core::OptionalText PhoneLine(const core::Lugar& lugar) {
+  const bool first = IsSet(lugar.telefono1);
+  const bool second = IsSet(lugar.telefono2);
+  if (first && second) return lugar.telefono1.str() + " / " + lugar.telefono2.str();
+  if (first) return lugar.telefono1;
+  if (second) return lugar.telefono2;
+  return std::nullopt;
+}
+
+void DetallesNegocioController::UpdateUI() {
+  const core::Lugar& l = *lugar;
+  ShowText(nombre, l.name);
+  ShowText(descripcion, l.descripcion);
+  ShowText(horario, l.horario);
+  ShowText(telefono, PhoneLine(l));
+  ShowText(website, l.webpage);
+  ShowText(codigoVestimenta, l.codigoVestimenta);
+  ShowText(rangoPrecio, l.rangoPrecios);
+  ShowText(direccionLarga, l.direccionCompleta);
+  ShowButton(menuBtn, IsSet(l.url_menu));
+  ShowButton(reserveBtn, l.can_reserve);
+  ShowButton(callBtn, IsSet(l.telefono1));
+  ShowButton(webBtn, IsSet(l.webpage));
+  ShowButton(mapsBtn, IsSet(l.direccionCompleta));
+  ShowButton(openMaps, IsSet(l.direccionCompleta));
+}
+
+void DetallesNegocioController::BindOwnButtons() {
+  if (menuBtn) {
+    menuBtn->AddListener([this] {
+      auto& services = core::SingletonManager::singleton;
+      if (!lugar || !services || !services->DM) return;
+      services->DM->currentMenu = lugar->url_menu;
+      SendEvent(event::kOpenMenu);
+    });
+  }
+  if (reserveBtn) reserveBtn->AddListener([] { SendEvent(event::kMakeReservation); });
+  if (mapsBtn) mapsBtn->AddListener([this] { SearchInMaps(); });
+  if (webBtn) webBtn->AddListener([this] { OpenWebPage(); });
+}
+
+void DetallesTour::UpdateUI() {
+  const core::Lugar& l = *lugar;
+  ShowText(nombre, l.name);
+  ShowText(descripcion, l.descripcion);
+  ShowText(header, l.HeaderTour);
+  ShowText(tours, l.TheirTours);
+  ShowButton(callBtn, IsSet(l.telefono1));
+  ShowButton(websiteBtn, IsSet(l.webpage));
+  ShowButton(openMaps, IsSet(l.direccionCompleta));
+}
+
+void DetallesTour::BindOwnButtons() {
+  if (websiteBtn) websiteBtn->AddListener([this] { OpenWebPage(); });
+}
+
+void InformationDetailsController::UpdateUI() {
+  const core::Lugar& l = *lugar;
+  ShowText(nombre, l.name);
+  ShowText(header, l.HeaderTour);
+  ShowText(descripcion, l.descripcion);
+  ShowText(direccionLarga, l.direccionCompleta);
+  ShowButton(callBtn, IsSet(l.telefono1));
+  ShowButton(webBtn, IsSet(l.webpage));
+  ShowButton(mapsBtn, IsSet(l.direccionCompleta));
+  ShowButton(openMaps, IsSet(l.direccionCompleta));
+  if (!portada) return;
+  if (IsSet(l.url_photo)) {
+    LoadPicture(l.url_photo, portada);
+  } else {
+    // No cover: the previous place's must not stay.
+    portada->texture = nullptr;
+    portada->color = engine::Color::Black();
+  }
+}
+
+void InformationDetailsController::BindOwnButtons() {
+  if (mapsBtn) mapsBtn->AddListener([this] { SearchInMaps(); });
+  if (webBtn) webBtn->AddListener([this] { OpenWebPage(); });
+}
+
+}  // namespace screens

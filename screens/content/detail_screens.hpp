@@ -1,0 +1,68 @@
+#pragma once
+// The three place detail screens, chosen by the place's type: the business (restaurant)
+// details, the tour details and the basic details of every other place.
+
+#include "screens/content/detail_screen.hpp"
+
+namespace screens {
+
+class DetallesNegocioController : public DetailScreen {
+ public:
+  DetallesNegocioController() : DetailScreen(Kind::kBusiness) {}
+
+  engine::Ref<engine::Text> nombre, descripcion, horario, telefono, website, codigoVestimenta,
+      rangoPrecio, direccionLarga;
+  engine::Ref<engine::Button> menuBtn, reserveBtn, mapsBtn, webBtn;
+
+  void UpdateUI() override;
+
+  PASEO_COMPONENT(DetallesNegocioController, PASEO_DETAIL_SCREEN_FIELDS, PASEO_FIELD(nombre),
+                  PASEO_FIELD(descripcion), PASEO_FIELD(horario), PASEO_FIELD(telefono),
+                  PASEO_FIELD(website), PASEO_FIELD(codigoVestimenta), PASEO_FIELD(rangoPrecio),
+                  PASEO_FIELD(direccionLarga), PASEO_FIELD(menuBtn), PASEO_FIELD(reserveBtn),
+                  PASEO_FIELD(mapsBtn), PASEO_FIELD(webBtn))
+
+ protected:
+  void BindOwnButtons() override;
+};
+
+class DetallesTour : public DetailScreen {
+ public:
+  DetallesTour() : DetailScreen(Kind::kTour) {}
+
+  engine::Ref<engine::Text> nombre, descripcion, header, tours;
+  engine::Ref<engine::Button> websiteBtn;
+
+  void UpdateUI() override;
+
+  PASEO_COMPONENT(DetallesTour, PASEO_DETAIL_SCREEN_FIELDS, PASEO_FIELD(nombre),
+                  PASEO_FIELD(descripcion), PASEO_FIELD(header), PASEO_FIELD(tours),
+                  PASEO_FIELD(websiteBtn))
+
+ protected:
+  void BindOwnButtons() override;
+};
+
+class InformationDetailsController : public DetailScreen {
+ public:
+  InformationDetailsController() : DetailScreen(Kind::kBasic) {}
+
+  engine::Ref<engine::Text> nombre, header, descripcion, direccionLarga;
+  engine::Ref<engine::RawImage> portada;  // the cover photo
+  engine::Ref<engine::Button> mapsBtn, webBtn;
+
+  void UpdateUI() override;
+
+  PASEO_COMPONENT(InformationDetailsController, PASEO_DETAIL_SCREEN_FIELDS, PASEO_FIELD(nombre),
+                  PASEO_FIELD(header), PASEO_FIELD(descripcion), PASEO_FIELD(direccionLarga),
+                  PASEO_FIELD(portada), PASEO_FIELD(mapsBtn), PASEO_FIELD(webBtn))
+
+ protected:
+  void BindOwnButtons() override;
+};
+
+// The business screen's phone line: the first number, then " / " and the second when both
+// are set.
+core::OptionalText PhoneLine(const core::Lugar& lugar);
+
+}  // namespace screens

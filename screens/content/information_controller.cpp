@@ -1,0 +1,78 @@
+#include "screens/content/information_controller.hpp"
+
+#include "core/data_manager.hpp"
+#include "core/singleton_manager.hpp"
+#include "screens/catalogue/place_filler.hpp"
+#include "screens/shell/navigation.hpp"
+
+namespace screens {
+
+namespace {
+
+constexpr int kCardHeight = 300;
+constexpr int kContentBase = 1900;
+constexpr float kCategoryHeight = 750;
+
+core::DataManager* Store() {
+  auto& services = core::SingletonManager::singleton;
+  return services ? services->DM.get() : nullptr;
+}
+
+}  // namespace
+
+core::CategoriaRef ChosenCategory(const core::CategoriaList& categorias,
+                                  const core::CategoriaRef& chosen) {
+  if (!chosen) return nullptr;
+  for (const core::CategoriaRef& c : categorias)
+    if (c == chosen) return c;
+  if (chosen->id == -1) return nullptr;  // nothing chosen
+  for (const core::CategoriaRef& c : categorias)
+    if (c && c->id == chosen->id) return c;
+  return nullptr;
+}
+
+void InformationController::OnShow() {
+  core::DataManager* dm = Store();
+  if (!dm) return;
+  categorias = dm->infoTouristCategorias;
+  UpdatePlaces();
+}
+
+void InformationController::OnFixedStep() {
+  core::DataManager* dm = Store();
+  if (!dm) return;
+  // Entries arrive after the screen opened: show them.
+  if (dm->needUpdateCategoriesInfoTourist) {
+    categorias = dm->infoTouristCategorias;
+    UpdatePlaces();
+    dm->needUpdateCategoriesInfoTourist = false;
+  }
+  if (header) header->text = dm->infoTorusitSelectedCategory->name.str();
+}
+
+void InformationController::UpdatePlaces() {
+  DestroyEntries(instancias);
+  amount = 0;
+  core::DataManager* dm = Store();
+  const core::CategoriaRef chosen =
+      dm ? ChosenCategory(categorias, dm->infoTorusitSelectedCategory) : nullptr;
+  if (chosen && prefabElement && sliderCategoriesParent)
+    RebuildList(instancias, *prefabElement, *sliderCategoriesParent, chosen->lugares,
+                [](engine::SceneObject& card, const core::LugarRef& place) {
+                  if (auto* filler = card.GetComponentInChildren<PlaceFiller>(true))
+                    filler->lugar = place;
+                });
+  amount = static_cast<int>(instancias.size());
+  if (content)
+    content->SetSizeWithCurrentAnchors(engine::Axis::kVertical,
+                                       static_cast<float>(amount * kCardHeight + kContentBase));
+}
+
+void InformationController::UpdateCategories() {
+  core::DataManager* dm = Store();
+  if (dm) categorias = dm->infoTouristCategorias;
+  sizeElem2 = static_cast<float>(categorias.size()) * kCategoryHeight;
+  if (content) content->SetSizeWithCurrentAnchors(engine::Axis::kVertical, sizeElem2 + padd);
+}
+
+}  // namespace screens

@@ -1,0 +1,28 @@
+#pragma once
+// What the place screens and cards show and open: record texts that hold a not-set marker are
+// hidden, and web addresses without a scheme get a secure one.
+
+#include <string>
+#include <string_view>
+
+#include "core/optional_text.hpp"
+
+namespace engine {
+class Component;
+class SceneObject;
+}  // namespace engine
+
+namespace screens {
+
+// False for the markers of a text that is not set: absent, empty or "NONE".
+bool IsSet(const core::OptionalText& text);
+
+// The address with "https://" in front unless it already begins with an http or https scheme,
+// in any letter case.
+std::string WithSecureScheme(std::string_view address);
+
+// Shows or hides a control's object. A control that sits on the card itself (or on one of its
+// ancestors) is left shown, so hiding it never takes the whole card away.
+void ShowControl(engine::SceneObject& control, bool shown, const engine::Component& card);
+
+}  // namespace screens
