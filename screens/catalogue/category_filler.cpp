@@ -1,0 +1,35 @@
+#include "screens/catalogue/category_filler.hpp"
+
+#include "backend/request_system.hpp"
+#include "core/data_manager.hpp"
+#include "core/singleton_manager.hpp"
+#include "screens/shell/navigation.hpp"
+
+namespace screens {
+
+std::string_view CategoryEvent(const core::Categoria& categoria) {
+  if (categoria.is_map) return event::kGoToMaps;
+  if (categoria.has_subcategories) return event::kSelectCategory;
+  return event::kSelectCategoryWithoutSubcategory;
+}
+
+void CategoryFiller::OnFirstFrame() {
+  if (!categoria) return;
+  if (nameTxt) nameTxt->text = categoria->name.str();
+  if (photo) {
+    photo->texture = categoria->photo;
+    auto& services = core::SingletonManager::singleton;
+    if (services && services->RS)
+      StartTask(services->RS->setImage2(categoria->url_photo.str(), photo));
+  }
+  if (btn) btn->AddListener([this] { Click(); });
+}
+
+void CategoryFiller::Click() {
+  auto& services = core::SingletonManager::singleton;
+  if (!categoria || !services || !services->DM) return;
+  services->DM->selectedCategoria = categoria;
+  SendEvent(CategoryEvent(*categoria));
+}
+
+}  // namespace screens

@@ -1,0 +1,52 @@
+#pragma once
+// The place list: the places of a category without subcategories, or of the chosen
+// subcategory, as cards grouped by package.
+
+#include <vector>
+
+#include "core/catalogue_records.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/widgets/text.hpp"
+
+namespace screens {
+
+class DetallesCategoriaController : public engine::Component {
+ public:
+  core::LugarList lugares;  // filled by the places requests
+  core::CategoriaRef categoria;
+  core::SubcategoriaRef subcategoria;
+  engine::Ref<engine::SceneObject> goldPrefab;
+  engine::Ref<engine::SceneObject> silverPrefab;
+  engine::Ref<engine::SceneObject> broncePrefab;
+  engine::Ref<engine::SceneObject> parent;
+  engine::Ref<engine::SceneObject> pivot;  // not used
+  engine::Ref<engine::SceneObject> content;
+  float sizeY = 0;
+  std::vector<engine::Ref<engine::SceneObject>> instancias;
+  engine::Ref<engine::Text> header;
+  engine::Vec3 originalPos;
+  bool firstTime = true;
+
+  // Rebuilds every card; the places requests call it when their reply is stored.
+  void UpdateUI();
+  // The place list's back control.
+  void back();
+
+  // Places are grouped by package unless the selected subcategory is the one numbered 0.
+  static bool Grouped();
+
+  PASEO_COMPONENT(DetallesCategoriaController, PASEO_FIELD(goldPrefab), PASEO_FIELD(silverPrefab),
+                  PASEO_FIELD(broncePrefab), PASEO_FIELD(parent), PASEO_FIELD(pivot),
+                  PASEO_FIELD(content), PASEO_FIELD(header), PASEO_FIELD(firstTime))
+
+ protected:
+  void OnCreate() override;
+  void OnShow() override;
+  void OnHide() override;
+  void OnFrame() override;
+  void OnFixedStep() override;
+};
+
+}  // namespace screens

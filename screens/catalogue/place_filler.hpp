@@ -1,0 +1,48 @@
+#pragma once
+// One place on a list of cards: the place list, the search results and the tourist-information
+// list.
+
+#include <string>
+
+#include "core/catalogue_records.hpp"
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/raw_image.hpp"
+#include "engine/widgets/text.hpp"
+
+namespace screens {
+
+class PlaceFiller : public engine::Component {
+ public:
+  core::LugarRef lugar;  // given by the screen that creates the card
+  engine::Ref<engine::RawImage> banner;
+  engine::Ref<engine::Text> nombre;
+  engine::Ref<engine::Text> webpage;
+  engine::Ref<engine::Text> horario;
+  engine::Ref<engine::Text> telefonos;
+  engine::Ref<engine::Text> direccion;
+  float sizeY = 0;  // the card's height; the screens stack cards by it
+  engine::Ref<engine::Button> btn;
+  engine::Ref<engine::SceneObject> CallIcon;
+
+  // Only cards of the top package open their place.
+  void Click();
+
+  PASEO_COMPONENT(PlaceFiller, PASEO_FIELD(banner), PASEO_FIELD(nombre), PASEO_FIELD(webpage),
+                  PASEO_FIELD(horario), PASEO_FIELD(telefonos), PASEO_FIELD(direccion),
+                  PASEO_FIELD(sizeY), PASEO_FIELD(btn), PASEO_FIELD(CallIcon))
+
+ protected:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+ private:
+  void Fill();
+  void HidePhones();
+};
+
+// Four blanks and one "$" per price level after the name; nothing when the cost is unknown (-1).
+void AppendCost(std::string& name, int cost);
+
+}  // namespace screens

@@ -1,0 +1,55 @@
+#include "screens/shell/menu_ciudad_controller.hpp"
+
+#include "screens/catalogue/query_place.hpp"
+#include "screens/shell/navigation.hpp"
+
+namespace screens {
+
+namespace {
+
+void SetPicture(const engine::Ref<engine::Image>& img, const engine::Sprite& sprite) {
+  if (img) img->sprite = sprite;
+}
+
+}  // namespace
+
+void MenuCiudadController::OnFirstFrame() {
+  struct Tab {
+    engine::Ref<engine::Button>& btn;
+    engine::Ref<engine::Image>& img;
+    engine::Sprite& active;
+    std::string& event;
+  };
+  const Tab tabs[] = {{homeBtn, homeImg, homeA, event_home},
+                      {favsBtn, favsImg, favsA, event_favs},
+                      {infoBtn, infoImg, infoA, event_info},
+                      {promoBtn, promoImg, promoA, event_promo}};
+  for (const Tab& tab : tabs) {
+    if (!tab.btn) continue;
+    tab.btn->AddListener([this, img = &tab.img, active = &tab.active, event = &tab.event] {
+      Choose(*img, *active, *event);
+    });
+  }
+}
+
+void MenuCiudadController::OnShow() {
+  ShutDownAll();
+  SetPicture(homeImg, homeA);
+}
+
+void MenuCiudadController::Choose(engine::Ref<engine::Image> img, const engine::Sprite& active,
+                                  const std::string& event) {
+  ShutDownAll();
+  SetPicture(img, active);
+  SendEvent(event);
+}
+
+void MenuCiudadController::ShutDownAll() {
+  SetPicture(homeImg, homeI);
+  SetPicture(favsImg, favsI);
+  SetPicture(promoImg, promoI);
+  SetPicture(infoImg, infoI);
+  if (QP) QP->hideSearch();
+}
+
+}  // namespace screens

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace screens {
+
+// The header, tab bar, home and subcategory menu components, so layouts can name them.
+void RegisterShellComponents(engine::ComponentRegistry& registry);
+
+}  // namespace screens
