@@ -50,6 +50,20 @@ std::string Transition(const platform::JsonValue& t, const std::set<std::string>
 
 }  // namespace
 
+std::string FieldOf(const devserver::LoggedRequest& request, std::string_view name) {
+  for (const auto& f : request.fields)
+    if (f.name == name) return f.value;
+  return "";
+}
+
+core::LugarRef MakePlace(int id, std::string name, core::PAQUETE paquete) {
+  auto place = std::make_shared<core::Lugar>();
+  place->id = id;
+  place->name = name;
+  place->paquete = paquete;
+  return place;
+}
+
 std::string DirectoryGraph(std::string_view full_graph, const std::set<std::string>& views) {
   auto parsed = platform::JsonDocument::Parse(full_graph);
   if (!parsed.ok()) return "";

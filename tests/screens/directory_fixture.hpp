@@ -35,12 +35,24 @@ inline const std::vector<std::string>& DirectoryLayouts() {
   return files;
 }
 
+// The value of a form field of a logged request; empty when it has none.
+std::string FieldOf(const devserver::LoggedRequest& request, std::string_view name);
+
+// A place made here rather than read from a reply.
+core::LugarRef MakePlace(int id, std::string name, core::PAQUETE paquete);
+
 // The graph with only the views whose objects these layouts make.
 std::string DirectoryGraph(std::string_view full_graph, const std::set<std::string>& views);
 
 class DirectoryTest : public RuntimeTest {
  protected:
   void SetUp() override;
+  // Lets the exchanges in flight end first: the backend would otherwise wait for them to time
+  // out before it stops.
+  void TearDown() override {
+    if (runtime) RunUntil([&] { return runtime->http().in_flight() == 0; }, 3);
+    RuntimeTest::TearDown();
+  }
 
   // Starts the app and waits past the client's first second.
   bool StartApp();
@@ -49,6 +61,10 @@ class DirectoryTest : public RuntimeTest {
 
   // Presses and lifts the pointer at the object's centre, as a finger would.
   void Tap(const engine::SceneObject& object);
+  // Runs `seconds` of frames, letting the replies in flight arrive.
+  void Settle(double seconds = 0.5) {
+    RunUntil([] { return false; }, seconds);
+  }
   // Ends the editing of `field` with `text` typed into it, as the visitor confirming it.
   void TypeAndSubmit(const engine::SceneObject& field, std::string_view text);
 

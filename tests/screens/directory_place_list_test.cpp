@@ -1,0 +1,299 @@
+// The place list through its layout: cards grouped by package, what a card shows, which cards
+// open their place, the back control, and a list that is left alone while nothing arrives.
+
+#include <functional>
+
+#include "screens/catalogue/category_filler.hpp"
+#include "screens/catalogue/detalles_categoria_controller.hpp"
+#include "screens/catalogue/place_filler.hpp"
+#include "screens/content/card_buttons.hpp"
+#include "screens/shell/menu_controller.hpp"
+#include "tests/screens/directory_fixture.hpp"
+
+namespace screens_test {
+namespace {
+
+using core::PAQUETE;
+
+class PlaceListTest : public DirectoryTest {
+ protected:
+  // Opens the place list of the first category that has neither subcategories nor maps.
+  bool OpenPlaceList() {
+    if (!StartApp() || !EnterHome()) return false;
+    RunFrames(2);
+    auto& home = *Find("Canvas/MenuPrincipal")->GetComponent<screens::MenuController>();
+    for (auto& tile : home.categoryInstances) {
+      const auto& c = *tile->GetComponent<screens::CategoryFiller>()->categoria;
+      if (c.is_map || c.has_subcategories) continue;
+      Tap(*tile);
+      if (!RunUntil([&] { return Shown("DetallesCategoria"); })) return false;
+      if (!RunUntil([&] { return !Requests("GETPLACESBYCATEGORY").empty(); })) return false;
+      Settle();
+      return true;
+    }
+    return false;
+  }
+  screens::DetallesCategoriaController& List() const {
+    return *Find("Canvas/DetallesCategoria")->GetComponent<screens::DetallesCategoriaController>();
+  }
+  // Shows `places` as if a reply had brought them.
+  void Show(core::LugarList places) {
+    List().lugares = std::move(places);
+    List().UpdateUI();
+    RunFrames(2);
+  }
+  // Each card as its place's id and its template's name, in order.
+  std::vector<std::pair<int, std::string>> Cards() const {
+    std::vector<std::pair<int, std::string>> cards;
+    for (auto& card : List().instancias)
+      cards.emplace_back(card->GetComponent<screens::PlaceFiller>()->lugar->id, card->name());
+    return cards;
+  }
+};
+
+struct GroupCase {
+  const char* name;
+  int subcategory_id;             // of the store's selected subcategory
+  std::vector<PAQUETE> packages;  // of places 1, 2, ... in reply order
+  std::vector<std::pair<int, std::string>> cards;
+};
+
+class GroupingTest : public PlaceListTest, public testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupingTest, ListsCardsByPackage) {
+  const GroupCase& c = GetParam();
+  ASSERT_TRUE(OpenPlaceList());
+  DM().selectedSubcategoria = std::make_shared<core::Subcategoria>();
+  DM().selectedSubcategoria->id = c.subcategory_id;
+  core::LugarList places;
+  for (std::size_t i = 0; i < c.packages.size(); ++i)
+    places.push_back(MakePlace(static_cast<int>(i) + 1, "Place", c.packages[i]));
+  Show(places);
+  EXPECT_EQ(Cards(), c.cards);
+  // Stacked from the top: each card sits below the ones before it, 50 apart.
+  float y = 0;
+  for (auto& card : List().instancias) {
+    EXPECT_FLOAT_EQ(card->rect().anchoredPosition.y, -y) << card->name();
+    y += card->GetComponent<screens::PlaceFiller>()->sizeY + 50;
+  }
+  EXPECT_FLOAT_EQ(List().sizeY, y);
+  EXPECT_FLOAT_EQ(List().parent->rect().size().y, y);
+  EXPECT_FLOAT_EQ(List().content->rect().size().y, y + 1900);
+}
+
+const std::vector<PAQUETE> kMixed = {PAQUETE::ORO,    PAQUETE::NONE, PAQUETE::PLATA,
+                                     PAQUETE::BRONCE, PAQUETE::ORO,  PAQUETE::PLATA};
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, GroupingTest,
+    testing::Values(GroupCase{"grouped_gold_silver_bronze",
+                              -1,
+                              kMixed,
+                              {{1, "GoldCard"},
+                               {5, "GoldCard"},
+                               {3, "SilverCard"},
+                               {6, "SilverCard"},
+                               {4, "BronzeCard"}}},
+                    GroupCase{"subcategory_zero_lists_all_as_bronze",
+                              0,
+                              kMixed,
+                              {{1, "BronzeCard"},
+                               {2, "BronzeCard"},
+                               {3, "BronzeCard"},
+                               {4, "BronzeCard"},
+                               {5, "BronzeCard"},
+                               {6, "BronzeCard"}}},
+                    GroupCase{"grouped_hides_places_without_package",
+                              12,
+                              {PAQUETE::ORO, PAQUETE::NONE, PAQUETE::PLATA},
+                              {{1, "GoldCard"}, {3, "SilverCard"}}},
+                    GroupCase{
+                        "only_places_without_package", 12, {PAQUETE::NONE, PAQUETE::NONE}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Grouping gives fewer cards than places; the list must still not be rebuilt on every tick.
+TEST_F(PlaceListTest, LeavesAGroupedListWithoutPackagesAloneWhileNothingArrives) {
+  ASSERT_TRUE(OpenPlaceList());
+  Show({MakePlace(1, "A", PAQUETE::ORO), MakePlace(2, "B", PAQUETE::NONE),
+        MakePlace(3, "C", PAQUETE::BRONCE)});
+  const std::vector<engine::Ref<engine::SceneObject>> before = List().instancias;
+  ASSERT_EQ(before.size(), 2u);
+  RunSeconds(1.5);  // many fixed ticks
+  ASSERT_EQ(List().instancias.size(), 2u);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_TRUE(before[i]) << "card " << i << " was destroyed";
+    EXPECT_EQ(before[i], List().instancias[i]);
+  }
+}
+
+// A list changed without a reply (fewer or more cards due) is redrawn by the next tick.
+TEST_F(PlaceListTest, RebuildsOnTheNextTickWhenTheCardsDueChange) {
+  ASSERT_TRUE(OpenPlaceList());
+  Show({MakePlace(1, "A", PAQUETE::ORO), MakePlace(2, "B", PAQUETE::NONE)});
+  List().lugares.push_back(MakePlace(3, "C", PAQUETE::PLATA));
+  RunFrames(3);
+  EXPECT_EQ(Cards(),
+            (std::vector<std::pair<int, std::string>>{{1, "GoldCard"}, {3, "SilverCard"}}));
+}
+
+struct OpenCase {
+  const char* name;
+  PAQUETE paquete;
+  bool isTour;
+  bool isRestaurant;
+  std::vector<std::string> events;
+};
+
+class CardOpenTest : public PlaceListTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(CardOpenTest, OnlyGoldCardsOpenTheirPlaceByItsType) {
+  const OpenCase& c = GetParam();
+  ASSERT_TRUE(OpenPlaceList());
+  core::LugarRef place = MakePlace(7, "Chosen", c.paquete);
+  place->isTour = c.isTour;
+  place->isRestaurant = c.isRestaurant;
+  Show({place});
+  ASSERT_EQ(List().instancias.size(), 1u);
+  const core::LugarRef before = DM().selectedLugar;
+  TakeEvents();
+  Tap(*List().instancias[0]);
+  EXPECT_EQ(TakeEvents(), c.events);
+  EXPECT_EQ(DM().selectedLugar, c.events.empty() ? before : place);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, CardOpenTest,
+    testing::Values(OpenCase{"gold_tour", PAQUETE::ORO, true, false, {"GoToDetallesTour"}},
+                    OpenCase{
+                        "gold_tour_and_restaurant", PAQUETE::ORO, true, true, {"GoToDetallesTour"}},
+                    OpenCase{"gold_restaurant", PAQUETE::ORO, false, true, {"SelectBusiness"}},
+                    OpenCase{"gold_neither", PAQUETE::ORO, false, false, {"GoToDetallesBasic"}},
+                    OpenCase{"silver", PAQUETE::PLATA, false, true, {}},
+                    OpenCase{"bronze", PAQUETE::BRONCE, true, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TextCase {
+  const char* name;
+  std::function<void(core::Lugar&)> set;
+  const char* nombre;
+  const char* telefonos;
+  const char* direccion;
+};
+
+class CardTextTest : public PlaceListTest, public testing::WithParamInterface<TextCase> {};
+
+// The card's layout texts are "layout phone" and "layout address" here, to tell them apart.
+TEST_P(CardTextTest, DrawsThePlaceOverTheLayoutTexts) {
+  const TextCase& c = GetParam();
+  ASSERT_TRUE(OpenPlaceList());
+  const std::string card = "Canvas/DetallesCategoria/Templates/BronzeCard";
+  Find(card + "/Phones")->GetComponent<engine::Text>()->text = "layout phone";
+  Find(card + "/Address")->GetComponent<engine::Text>()->text = "layout address";
+  core::LugarRef place = MakePlace(1, "Casa Azul", PAQUETE::BRONCE);
+  c.set(*place);
+  Show({place});
+  auto& filler = *List().instancias.at(0)->GetComponent<screens::PlaceFiller>();
+  EXPECT_EQ(filler.nombre->text, c.nombre);
+  EXPECT_EQ(filler.telefonos->text, c.telefonos);
+  EXPECT_EQ(filler.direccion->text, c.direccion);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CardTextTest,
+    testing::Values(TextCase{"cost_three", [](core::Lugar& l) { l.cost = 3; }, "Casa Azul    $$$",
+                             "layout phone", "layout address"},
+                    TextCase{"cost_zero", [](core::Lugar& l) { l.cost = 0; }, "Casa Azul    ",
+                             "layout phone", "layout address"},
+                    TextCase{"cost_unknown", [](core::Lugar& l) { l.cost = -1; }, "Casa Azul",
+                             "layout phone", "layout address"},
+                    TextCase{"two_phones",
+                             [](core::Lugar& l) {
+                               l.telefono1 = "984 111";
+                               l.telefono2 = "984 222";
+                             },
+                             "Casa Azul", "984 111 / 984 222", "layout address"},
+                    TextCase{"second_phone_only",
+                             [](core::Lugar& l) {
+                               l.telefono1 = std::nullopt;
+                               l.telefono2 = "984 222";
+                             },
+                             "Casa Azul", "layout phone / 984 222", "layout address"},
+                    TextCase{"empty_phones",
+                             [](core::Lugar& l) {
+                               l.telefono1 = "";
+                               l.telefono2 = "";
+                             },
+                             "Casa Azul", "layout phone", "layout address"},
+                    TextCase{"absent_address_shows_empty",
+                             [](core::Lugar& l) { l.direccion = std::nullopt; }, "Casa Azul",
+                             "layout phone", ""},
+                    TextCase{"address", [](core::Lugar& l) { l.direccion = "Calle 5"; },
+                             "Casa Azul", "layout phone", "Calle 5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PhoneCase {
+  const char* name;
+  int info_category;
+  int subcategory;
+  bool phones_shown;
+};
+
+class CardPhonesTest : public PlaceListTest, public testing::WithParamInterface<PhoneCase> {};
+
+TEST_P(CardPhonesTest, HidesPhonesAndCallsWhereThePlacesTakeNone) {
+  const PhoneCase& c = GetParam();
+  ASSERT_TRUE(OpenPlaceList());
+  DM().infoTorusitSelectedCategory = std::make_shared<core::Categoria>();
+  DM().infoTorusitSelectedCategory->id = c.info_category;
+  DM().selectedSubcategoria = std::make_shared<core::Subcategoria>();
+  DM().selectedSubcategoria->id = c.subcategory;
+  core::LugarRef place = MakePlace(1, "Cenote", PAQUETE::ORO);
+  place->telefono1 = "984 111";
+  Show({place});
+  engine::SceneObject& card = *List().instancias.at(0);
+  auto& filler = *card.GetComponent<screens::PlaceFiller>();
+  EXPECT_EQ(filler.telefonos->object().active_self(), c.phones_shown);
+  EXPECT_EQ(filler.CallIcon->active_self(), c.phones_shown);
+  auto* call = card.GetComponentInChildren<screens::callBtn>(true);
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(call->enabled(), c.phones_shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, CardPhonesTest,
+                         testing::Values(PhoneCase{"anywhere_else", -1, 12, true},
+                                         PhoneCase{"tourist_information_1", 1, 12, false},
+                                         PhoneCase{"tourist_information_8", 8, 12, false},
+                                         PhoneCase{"subcategory_164", -1, 164, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlaceListTest, BackGoesHomeForACategoryWithoutSubcategories) {
+  ASSERT_TRUE(OpenPlaceList());
+  TakeEvents();
+  Tap(*Find("Canvas/DetallesCategoria/TitleBar/Back"));
+  EXPECT_EQ(TakeEvents(), std::vector<std::string>{"BackToHome"});
+  EXPECT_TRUE(shell->log().Contains("no tiene"));
+  EXPECT_TRUE(Shown("MenuPrincipal"));
+}
+
+TEST_F(PlaceListTest, BackIsIgnoredWhileTheListIsHidden) {
+  ASSERT_TRUE(OpenPlaceList());
+  Send("TabHome");
+  RunFrames(1);
+  TakeEvents();
+  List().back();
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(PlaceListTest, ShowingTheListSetsTheOriginToTheList) {
+  ASSERT_TRUE(OpenPlaceList());
+  EXPECT_FALSE(DM().commingFromHome);
+  EXPECT_FALSE(DM().commingFromSub);
+  EXPECT_TRUE(DM().commingFromQuery);
+  auto sent = Requests("GETPLACESBYCATEGORY");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(FieldOf(sent[0], "CATEGORY_ID"), std::to_string(DM().selectedCategoria->id));
+  EXPECT_EQ(List().header->text, DM().selectedCategoria->name.str());
+}
+
+}  // namespace
+}  // namespace screens_test
