@@ -1,5 +1,6 @@
 #include "screens/shell/navigation.hpp"
 
+#include "backend/catalogue_requests.hpp"
 #include "core/platform.hpp"
 #include "core/singleton_manager.hpp"
 #include "core/utilities.hpp"
@@ -10,10 +11,9 @@
 
 namespace screens {
 
+// The rule itself lives with the single-place request, which opens places too.
 std::string_view PlaceEvent(const core::Lugar& lugar) {
-  if (lugar.isTour) return event::kGoToDetallesTour;
-  if (lugar.isRestaurant) return event::kSelectBusiness;
-  return event::kGoToDetallesBasic;
+  return backend::DetailEventFor(lugar);
 }
 
 void OpenPlace(const core::LugarRef& lugar) {

@@ -129,6 +129,9 @@ TEST_F(PictureTest, AClientGoneWhileLoadingStoresNothing) {
   const std::string url = PictureUrl("place-11.jpg");
   SetImage(url, widget_);
   run().world.Destroy(rs_->object());
+  // The client goes at the end of this frame; the exchange is not polled before, so a fast
+  // loopback reply cannot be stored first.
+  run().world.Frame(0.02);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(widget_->color, Color::Black());
   EXPECT_FALSE(widget_->texture);
