@@ -28,10 +28,12 @@ constexpr double kDetectionSeconds = backend::kGeocodeTimeoutSeconds + 2;
 // picks its destination from the detection's result: so the sign-in waits for that result.
 engine::Task SignInAnonymously(engine::Ref<engine::Component> screen) {
   const double deadline = screen->world().time() + kDetectionSeconds;
-  co_await engine::WaitUntil{[screen, deadline] {
+  for (;;) {
     core::DataManager* dm = Store();
-    return !screen || !dm || !(dm->ciudadActual == "NO ONE") || screen->world().time() >= deadline;
-  }};
+    if (!screen || !dm || !(dm->ciudadActual == "NO ONE") || screen->world().time() >= deadline)
+      break;
+    co_await engine::NextFrame{};
+  }
   if (backend::RequestSystem* rs = Client()) rs->NewLogin("-1", "-1", "-1");
 }
 

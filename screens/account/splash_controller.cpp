@@ -13,12 +13,14 @@ namespace {
 // The client drops every request but the version check during its first second.
 constexpr float kClientWarmUpSeconds = 1.0f;
 
+bool ClientTakesRequests() {
+  backend::RequestSystem* rs = Client();
+  return !rs || rs->timer >= kClientWarmUpSeconds;
+}
+
 engine::Task MoveOn(engine::Ref<SplashController> splash) {
   co_await engine::WaitSeconds{splash->seconds};
-  co_await engine::WaitUntil{[] {
-    backend::RequestSystem* rs = Client();
-    return !rs || rs->timer >= kClientWarmUpSeconds;
-  }};
+  while (!ClientTakesRequests()) co_await engine::NextFrame{};
   if (!splash) co_return;
   SendEvent(HasStoredSignIn() ? splash->signInAgainEvent : splash->entryEvent);
 }

@@ -1,0 +1,160 @@
+// The registration and password change screens through their layouts, against the
+// development backend.
+
+#include <string>
+
+#include "engine/widgets/input_field.hpp"
+#include "engine/widgets/text.hpp"
+#include "tests/screens/account_fixture.hpp"
+
+namespace screens_test {
+namespace {
+
+struct Registration {
+  const char* name;
+  std::string mail, password, confirm, phone;
+};
+
+class AccountFormsTest : public AccountTest {
+ protected:
+  bool OpenScreen(const char* button, const char* view) {
+    if (!OpenLoginScreen()) return false;
+    if (std::string error = Script(std::string("tap Canvas/Login/") + button); !error.empty()) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    return WaitForView(view);
+  }
+  std::string FillIn(const Registration& r) {
+    std::string script;
+    const std::pair<const char*, std::string> fields[] = {
+        {"Name", "Ana"},    {"LastName", "Pérez"},    {"Correo", r.mail},
+        {"Phone", r.phone}, {"Password", r.password}, {"ConfirmPassword", r.confirm}};
+    for (const auto& [field, value] : fields) {
+      Find(std::string("Canvas/Register/") + field)
+          ->GetComponent<engine::InputField>()
+          ->SetText("");
+      if (!value.empty())
+        script += "type Canvas/Register/" + std::string(field) + " " + value + "\n";
+    }
+    return Script(script + "tap Canvas/Register/Send");
+  }
+  engine::SceneObject& MessageLine() { return *Find("Canvas/Register/DataCheck"); }
+  std::string Message() { return MessageLine().GetComponent<engine::Text>()->text; }
+};
+
+TEST_F(AccountFormsTest, ANewAccountIsRegisteredAndTheLoginScreenFollows) {
+  ASSERT_TRUE(OpenScreen("Register", "Register"));
+  EXPECT_FALSE(MessageLine().active_self());
+  EXPECT_EQ(FillIn({"new", "ana@example.com", "12345678", "12345678", "9841234567"}), "");
+  ASSERT_TRUE(WaitForView("Login"));
+  const auto sent = Requests("REGISTER");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Field(sent[0], "USERNAME"), "ana@example.com");
+  EXPECT_EQ(Field(sent[0], "NAME"), "Ana");
+  EXPECT_EQ(Field(sent[0], "LASTNAME"), "Pérez");
+  EXPECT_EQ(Field(sent[0], "PHONE"), "9841234567");
+  EXPECT_TRUE(LogHas("Registrado exitosamente"));
+  // Registering signs nobody in.
+  EXPECT_EQ(Stored().kind, backend::SignInKind::NONE);
+}
+
+TEST_F(AccountFormsTest, ADuplicateMailShowsTheBackendsMessageOnTheScreen) {
+  ASSERT_TRUE(OpenScreen("Register", "Register"));
+  const Registration ana{"ana", "ana@example.com", "12345678", "12345678", "555"};
+  EXPECT_EQ(FillIn(ana), "");
+  ASSERT_TRUE(WaitForView("Login"));
+  EXPECT_EQ(Script("tap Canvas/Login/Register"), "");
+  ASSERT_TRUE(WaitForView("Register"));
+  EXPECT_FALSE(MessageLine().active_self());  // hidden again at each showing
+  EXPECT_EQ(FillIn(ana), "");
+  ASSERT_TRUE(RunUntil([&] { return MessageLine().active_self(); }));
+  EXPECT_EQ(Message(), "This e-mail address is already registered.");
+  EXPECT_TRUE(Shown("Register"));
+  EXPECT_EQ(Requests("REGISTER").size(), 2u);
+  EXPECT_FALSE(Alerts().is_showing());
+}
+
+TEST_F(AccountFormsTest, RefusedRegistrationsShowTheAlertWithoutAsking) {
+  ASSERT_TRUE(OpenScreen("Register", "Register"));
+  const Registration cases[] = {
+      {"7 characters", "ana@example.com", "1234567", "1234567", "555"},
+      {"repeated differently", "ana@example.com", "12345678", "1234567X", "555"},
+      {"no phone", "ana@example.com", "12345678", "12345678", ""},
+      {"no mail", "", "12345678", "12345678", "555"},
+  };
+  for (const Registration& c : cases) {
+    const std::size_t lines = shell->log().lines().size();
+    EXPECT_EQ(FillIn(c), "") << c.name;
+    EXPECT_EQ(LastAlert(), "Error: Verify that the data is correct.") << c.name;
+    ASSERT_GT(shell->log().lines().size(), lines) << c.name;
+    EXPECT_EQ(shell->log().lines()[lines].text, "") << c.name;  // the empty line
+    EXPECT_EQ(Script("alert-ok"), "") << c.name;
+  }
+  RunFrames(10);
+  EXPECT_TRUE(Requests("REGISTER").empty());
+  EXPECT_TRUE(Shown("Register"));
+}
+
+TEST_F(AccountFormsTest, APasswordChangeIsConfirmedByMail) {
+  ASSERT_TRUE(OpenScreen("Register", "Register"));
+  EXPECT_EQ(FillIn({"ana", "ana@example.com", "12345678", "12345678", "555"}), "");
+  ASSERT_TRUE(WaitForView("Login"));
+  EXPECT_EQ(Script("tap Canvas/Login/RecoverPassword"), "");
+  ASSERT_TRUE(WaitForView("RecoverPassword"));
+  EXPECT_EQ(Script("type Canvas/RecoverPassword/Mail ana@example.com\n"
+                   "type Canvas/RecoverPassword/Password nueva-clave\n"
+                   "type Canvas/RecoverPassword/Confirm nueva-clave\n"
+                   "tap Canvas/RecoverPassword/Send"),
+            "");
+  ASSERT_TRUE(RunUntil([&] { return Alerts().is_showing(); }));
+  EXPECT_EQ(LastAlert(),
+            "Password recovery: We send an email to your mail to confirm the password change.");
+  const auto sent = Requests("RecoverPassword");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Field(sent[0], "USERNAME"), "ana@example.com");
+  ASSERT_EQ(backend().Outbox().size(), 1u);
+  EXPECT_EQ(backend().Outbox()[0].to, "ana@example.com");
+}
+
+TEST_F(AccountFormsTest, PasswordChangeRowsRefusedHereOrByTheBackend) {
+  ASSERT_TRUE(OpenScreen("RecoverPassword", "RecoverPassword"));
+  const struct {
+    const char* name;
+    std::string mail, password, confirm;
+    const char* alert;  // nullptr: nothing shown
+    std::size_t requests;
+  } cases[] = {
+      {"7 characters", "ana@example.com", "1234567", "1234567", "Error: Wrong data.", 0},
+      {"repeated differently", "ana@example.com", "12345678", "12345679", "Error: Wrong data.", 0},
+      {"no mail", "", "12345678", "12345678", "Error: Wrong data.", 0},
+      {"no such account", "nadie@example.com", "12345678", "12345678", nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    const std::size_t shown = Alerts().shown().size();
+    std::string script;
+    const std::pair<const char*, std::string> fields[] = {
+        {"Mail", c.mail}, {"Password", c.password}, {"Confirm", c.confirm}};
+    for (const auto& [field, value] : fields) {
+      Find(std::string("Canvas/RecoverPassword/") + field)
+          ->GetComponent<engine::InputField>()
+          ->SetText("");
+      if (!value.empty())
+        script += "type Canvas/RecoverPassword/" + std::string(field) + " " + value + "\n";
+    }
+    EXPECT_EQ(Script(script + "tap Canvas/RecoverPassword/Send"), "") << c.name;
+    EXPECT_TRUE(RunUntil([&] { return Requests("RecoverPassword").size() == c.requests; }))
+        << c.name;
+    if (c.requests > 0) RunUntil([&] { return LogHas("No account uses that e-mail address."); });
+    if (c.alert) {
+      EXPECT_EQ(LastAlert(), c.alert) << c.name;
+      EXPECT_EQ(Script("alert-ok"), "") << c.name;
+    } else {
+      EXPECT_EQ(Alerts().shown().size(), shown) << c.name;
+    }
+  }
+  EXPECT_TRUE(backend().Outbox().empty());
+}
+
+}  // namespace
+}  // namespace screens_test

@@ -1,0 +1,201 @@
+// The splash and the anonymous-entry screen through their layouts: permission, destination
+// list and detection, the anonymous sign-in, the form and the guest entry.
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "backend/location_requests.hpp"
+#include "devserver/demo_texts.hpp"
+#include "engine/widgets/image.hpp"
+#include "screens/account/new_login_controller.hpp"
+#include "tests/screens/account_fixture.hpp"
+
+namespace screens_test {
+namespace {
+
+constexpr const char* kFineLocation = "android.permission.ACCESS_FINE_LOCATION";
+
+class EntryScreenTest : public AccountTest {};
+
+TEST_F(EntryScreenTest, FirstStartAsksPermissionAndSignsInAnonymouslyToTheHome) {
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Shown("Splash"));
+  ASSERT_TRUE(WaitForView("NewLogin"));
+  EXPECT_EQ(shell->phone().device.permissions.prompts(), std::vector<std::string>{kFineLocation});
+  ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
+  EXPECT_FALSE(Shown("NewLogin"));
+  EXPECT_FALSE(Shown("Splash"));
+
+  // The splash waited for the client, so none of the entry screen's requests was dropped.
+  EXPECT_EQ(Requests("GETSTATES").size(), 1u);
+  const auto signins = Requests("NEWREGISTERLOGIN");
+  ASSERT_EQ(signins.size(), 1u);
+  EXPECT_EQ(Field(signins[0], "AGE"), "-1");
+  EXPECT_EQ(Field(signins[0], "NATION"), "-1");
+  EXPECT_EQ(Field(signins[0], "GENDER"), "-1");
+  EXPECT_GT(DM().user->id, 0);
+  EXPECT_TRUE(LogHas("LogTest: Fin de proceso"));
+  // An anonymous sign-in is not remembered.
+  EXPECT_EQ(Stored().kind, backend::SignInKind::NONE);
+  EXPECT_EQ(Stored().username, "");
+}
+
+TEST_F(EntryScreenTest, AnAnonymousStartIsNotSignedInAgainAtTheNextStart) {
+  ASSERT_TRUE(StartUntilShown("MenuPrincipal"));
+  ASSERT_TRUE(Restart());
+  ASSERT_TRUE(WaitForView("NewLogin"));
+  EXPECT_FALSE(Shown("Login"));
+}
+
+TEST_F(EntryScreenTest, WithoutNetworkNothingIsAskedAndTheGuestEntryStillWorks) {
+  options.network = false;
+  ASSERT_TRUE(StartUntilShown("NewLogin"));
+  RunSeconds(1);
+  EXPECT_TRUE(Shown("NewLogin"));
+  EXPECT_EQ(DM().ciudadActual, "NONE");
+  EXPECT_TRUE(LogHas("LogTest: Fin por falta de internet"));
+  EXPECT_TRUE(LogHas("LogTest: Fin Obtener estados por no internet"));
+  EXPECT_TRUE(Requests("GETSTATES").empty());
+  EXPECT_TRUE(Requests("NEWREGISTERLOGIN").empty());
+  EXPECT_FALSE(Alerts().is_showing());
+
+  EXPECT_EQ(Script("tap Canvas/NewLogin/Guest"), "");
+  EXPECT_TRUE(Shown("MenuPrincipal"));
+  EXPECT_TRUE(Shown("TabBar"));
+  EXPECT_EQ(DM().user->id, -1);
+}
+
+// The anonymous sign-in of the first frame is refused, so the visitor stays on the form.
+class EntryFormTest : public AccountTest {
+ protected:
+  bool StartOnTheForm() {
+    if (!Start()) return false;
+    Fail("NEWREGISTERLOGIN", devserver::FaultKind::kFailureStatus, 1);
+    if (!WaitForView("NewLogin")) return false;
+    // The refusal has been read: the frame logs its error message.
+    return RunUntil([&] { return LogHas("injected failure"); }) && Shown("NewLogin");
+  }
+  screens::NewLoginController& Controller() {
+    return *Find("Canvas/NewLogin")->GetComponent<screens::NewLoginController>();
+  }
+  const engine::Sprite& MarkOf(const char* gender) {
+    return Find("Canvas/NewLogin/Genders/" + std::string(gender) + "/Mark")
+        ->GetComponent<engine::Image>()
+        ->sprite;
+  }
+};
+
+TEST_F(EntryFormTest, GenderButtonsMarkTheirChoiceOnly) {
+  ASSERT_TRUE(StartOnTheForm());
+  EXPECT_EQ(Controller().selectedGender, "");
+  const struct {
+    const char* button;
+    const char* gender;
+  } cases[] = {{"Female", "Female"}, {"Male", "Male"}, {"Other", "Other"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Script(std::string("tap Canvas/NewLogin/Genders/") + c.button), "") << c.button;
+    EXPECT_EQ(Controller().selectedGender, c.gender);
+    for (const char* other : {"Male", "Female", "Other"}) {
+      const engine::Sprite& want =
+          std::string(other) == c.button ? Controller().on : Controller().off;
+      EXPECT_TRUE(MarkOf(other) == want) << c.button << " chosen, " << other << " marked wrongly";
+    }
+  }
+}
+
+TEST_F(EntryFormTest, SendsWhatTheVisitorToldAndEntersTheHome) {
+  ASSERT_TRUE(StartOnTheForm());
+  EXPECT_EQ(Script("type Canvas/NewLogin/Age 34\n"
+                   "type Canvas/NewLogin/Nation Canadá\n"
+                   "tap Canvas/NewLogin/Genders/Female\n"
+                   "tap Canvas/NewLogin/Send"),
+            "");
+  EXPECT_TRUE(Find("Canvas/TabBar")->active_self());  // the menu is shown at once
+  ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
+  const auto signins = Requests("NEWREGISTERLOGIN");
+  ASSERT_EQ(signins.size(), 2u);
+  EXPECT_EQ(Field(signins[1], "AGE"), "34");
+  EXPECT_EQ(Field(signins[1], "NATION"), "Canadá");
+  EXPECT_EQ(Field(signins[1], "GENDER"), "Female");
+  EXPECT_GT(DM().user->id, 0);
+}
+
+TEST_F(EntryFormTest, WithoutAGenderSendDoesNothing) {
+  ASSERT_TRUE(StartOnTheForm());
+  EXPECT_EQ(Script("type Canvas/NewLogin/Age 34\n"
+                   "type Canvas/NewLogin/Nation Canada\n"
+                   "tap Canvas/NewLogin/Send"),
+            "");
+  RunFrames(30);
+  EXPECT_EQ(Requests("NEWREGISTERLOGIN").size(), 1u);
+  EXPECT_TRUE(Shown("NewLogin"));
+  EXPECT_FALSE(Alerts().is_showing());
+  EXPECT_FALSE(Find("Canvas/TabBar")->active_self());
+}
+
+TEST_F(EntryFormTest, TheGuestEntersWithTheDefaultUser) {
+  ASSERT_TRUE(StartOnTheForm());
+  EXPECT_EQ(Script("tap Canvas/NewLogin/Guest"), "");
+  EXPECT_TRUE(Shown("MenuPrincipal"));
+  EXPECT_EQ(DM().user->id, -1);
+  EXPECT_EQ(Requests("NEWREGISTERLOGIN").size(), 1u);
+}
+
+// Where the phone is, and whether the app may know it.
+struct Where {
+  std::string name;
+  double latitude, longitude;
+  app::LocationPermission permission;
+  std::string city;         // the detection's result
+  std::string destination;  // the one the destination home selects
+};
+
+void PrintTo(const Where& where, std::ostream* out) {
+  *out << where.name;
+}
+
+std::vector<Where> Positions() {
+  const auto destinations = devserver::demo::Destinations();
+  const std::string first = backend::AppNameOf(destinations.front().name);
+  std::vector<Where> rows;
+  for (const auto& d : destinations) {
+    const std::string app_name = backend::AppNameOf(d.name);
+    std::string test_name;
+    for (char c : app_name) test_name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    rows.push_back(
+        {"In_" + test_name, d.lat, d.lon, app::LocationPermission::Granted, app_name, app_name});
+  }
+  const auto& cozumel = *std::find_if(destinations.begin(), destinations.end(), [](const auto& d) {
+    return d.name == std::string("ISLA DE COZUMEL");
+  });
+  rows.push_back({"OutsideEveryDestination", 19.4326, -99.1332, app::LocationPermission::Granted,
+                  "NONE", first});
+  rows.push_back({"InCozumelWithoutPermission", cozumel.lat, cozumel.lon,
+                  app::LocationPermission::Denied, "NONE", first});
+  return rows;
+}
+
+class DetectionTest : public AccountTest, public testing::WithParamInterface<Where> {};
+
+TEST_P(DetectionTest, TheHomeShowsTheDestinationThePhoneIsIn) {
+  const Where& where = GetParam();
+  options.position = app::GeoPosition{where.latitude, where.longitude};
+  options.location_permission = where.permission;
+  ASSERT_TRUE(StartUntilShown("MenuPrincipal"));
+  EXPECT_EQ(shell->phone().device.permissions.prompts().size(), 1u);
+  EXPECT_EQ(DM().ciudadActual, where.city);
+  if (where.permission == app::LocationPermission::Denied) {
+    EXPECT_TRUE(LogHas("LogTest: Fin por no permiso del usuario"));
+  }
+  ASSERT_TRUE(RunUntil([&] { return !(DM().selectedEstado->name == "NONE"); }));
+  EXPECT_EQ(DM().selectedEstado->name, where.destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, DetectionTest, testing::ValuesIn(Positions()),
+                         [](const testing::TestParamInfo<Where>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace screens_test
