@@ -19,7 +19,7 @@ inline constexpr std::array<std::string_view, 3> kFillMethodNames = {"Horizontal
 class Image : public Graphic {
  public:
   Sprite sprite;
-  ImageType type = ImageType::kSimple;
+  ImageType type = ImageType::kSimple;  // "imageType" in layouts: "type" names the component
   FillMethod fillMethod = FillMethod::kRadial;
   bool preserveAspect = false;
 
@@ -28,7 +28,7 @@ class Image : public Graphic {
   void SetFillAmount(float amount);
 
   PASEO_COMPONENT(Image, PASEO_FIELD(sprite), PASEO_FIELD(color),
-                  PASEO_FIELD_AS("type", type, kImageTypeNames),
+                  PASEO_FIELD_AS("imageType", type, kImageTypeNames),
                   PASEO_FIELD_AS("fillMethod", fillMethod, kFillMethodNames),
                   PASEO_FIELD_AS("fillAmount", fill_amount_), PASEO_FIELD(preserveAspect),
                   PASEO_FIELD(raycastTarget))

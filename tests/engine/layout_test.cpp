@@ -201,6 +201,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoObjects", R"({})", "screen.json: no 'objects'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LayoutTest, AnImageCanBeFilledFromTheLayout) {
+  engine::LoadResult r = Load(R"({"objects": [{"name": "Bar", "components": [
+      {"type": "Image", "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25}]}]})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto* image = r.objects.front()->GetComponent<engine::Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->type, engine::ImageType::kFilled);
+  EXPECT_FLOAT_EQ(image->fillAmount(), 0.25f);
+}
+
 TEST_F(LayoutTest, MissingFileIsAnError) {
   engine::LoadResult r = engine::LoadLayoutFile(world, "/nonexistent/screen.json", options);
   EXPECT_EQ(r.error, "/nonexistent/screen.json: cannot read the file");
