@@ -55,10 +55,14 @@ void DetallesCategoriaController::OnFrame() {
   if (parent) parent->rect().SetLocalPosition(originalPos);
 }
 
+std::size_t DetallesCategoriaController::CardsDue() const {
+  return CardCount(lugares, Grouped());
+}
+
 void DetallesCategoriaController::OnFixedStep() {
   // Compared with the cards the places should give, not with the places: a grouped list shows
   // no card for places without a package, and would otherwise be rebuilt on every tick.
-  if (instancias.size() != CardCount(lugares, Grouped())) UpdateUI();
+  if (instancias.size() != CardsDue()) UpdateUI();
 }
 
 void DetallesCategoriaController::UpdateUI() {

@@ -36,6 +36,8 @@ class DetallesCategoriaController : public engine::Component {
 
   // Places are grouped by package unless the selected subcategory is the one numbered 0.
   static bool Grouped();
+  // The cards the places should give now; the list is rebuilt when it has another number.
+  std::size_t CardsDue() const;
 
   PASEO_COMPONENT(DetallesCategoriaController, PASEO_FIELD(goldPrefab), PASEO_FIELD(silverPrefab),
                   PASEO_FIELD(broncePrefab), PASEO_FIELD(parent), PASEO_FIELD(pivot),
