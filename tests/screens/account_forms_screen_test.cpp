@@ -55,6 +55,7 @@ TEST_F(AccountFormsTest, ANewAccountIsRegisteredAndTheLoginScreenFollows) {
   EXPECT_EQ(Field(sent[0], "LASTNAME"), "Pérez");
   EXPECT_EQ(Field(sent[0], "PHONE"), "9841234567");
   EXPECT_TRUE(LogHas("Registrado exitosamente"));
+  EXPECT_TRUE(MessageLine().active_self());  // shown after every reply, success too
   // Registering signs nobody in.
   EXPECT_EQ(Stored().kind, backend::SignInKind::NONE);
 }

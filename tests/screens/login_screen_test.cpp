@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "core/catalogue_records.hpp"
 #include "engine/draw.hpp"
 #include "engine/widgets/input_field.hpp"
 #include "tests/screens/account_fixture.hpp"
@@ -92,6 +94,8 @@ TEST_F(LoginScreenTest, AMailSignInIsStoredUsedAgainAtTheNextStartAndForgottenAt
   // Logout through the legal screen: the sign-in is forgotten, and so is who was signed in.
   Send("GoToLegales");
   ASSERT_TRUE(WaitForView("Legales"));
+  DM().LugaresFavoritos.push_back(std::make_shared<core::Lugar>());
+  const core::UserRef user = DM().user;
   EXPECT_EQ(Script("tap Canvas/Legales/Panel/Logout"), "");
   EXPECT_TRUE(Shown("Login"));
   EXPECT_FALSE(Shown("TabBar"));
@@ -101,6 +105,8 @@ TEST_F(LoginScreenTest, AMailSignInIsStoredUsedAgainAtTheNextStartAndForgottenAt
   EXPECT_EQ(stored.username, "");
   EXPECT_EQ(stored.password, "");
   EXPECT_EQ(DM().user->id, -1);
+  EXPECT_EQ(user->id, -1);  // reset in place: whoever holds the record sees the reset
+  EXPECT_EQ(DM().user->username, "NONE");
   EXPECT_TRUE(DM().LugaresFavoritos.empty());
 
   ASSERT_TRUE(Restart());
@@ -159,6 +165,22 @@ TEST_F(LoginScreenTest, RefusedAndIncompleteSignInsShowTheIncorrectAlert) {
     EXPECT_EQ(Script("alert-ok"), "");
   }
   EXPECT_EQ(Stored().kind, backend::SignInKind::NONE);
+}
+
+TEST_F(LoginScreenTest, WithoutNetworkASignInSendsNothingAndShowsNothing) {
+  ASSERT_TRUE(OpenLoginScreen());
+  ASSERT_TRUE(RegisterAccount(kMail, kPassword));
+  shell->phone().device.reachability = platform::Reachability::NotReachable;
+  EXPECT_EQ(SignIn(kMail, kPassword), "");
+  RunFrames(30);
+  EXPECT_TRUE(Shown("Login"));
+  EXPECT_TRUE(Requests("LOGIN").empty());
+  EXPECT_FALSE(Alerts().is_showing());
+  EXPECT_EQ(Stored().kind, backend::SignInKind::NONE);
+  // The visitor presses again once the phone is back online.
+  shell->phone().device.reachability = platform::Reachability::LocalNetwork;
+  EXPECT_EQ(Script("tap Canvas/Login/SignIn"), "");
+  EXPECT_TRUE(WaitForView("MenuPrincipal"));
 }
 
 TEST_F(LoginScreenTest, TheIncorrectAlertIsInSpanishUnderSpanish) {
