@@ -28,7 +28,7 @@ void Bind(Button& self, Member member) {
   if (!self.btn) return;
   self.btn->AddListener([&self] { self.Click(); });
   const core::OptionalText* text = CardText(self.PF, member);
-  ShowControl(self.btn->object(), text && IsSet(*text), self);
+  if (self.PF) ShowControl(self.btn->object(), text && IsSet(*text), *self.PF);
 }
 
 }  // namespace

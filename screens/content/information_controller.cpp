@@ -41,10 +41,12 @@ void InformationController::OnShow() {
 void InformationController::OnFixedStep() {
   core::DataManager* dm = Store();
   if (!dm) return;
-  // Entries arrive after the screen opened: show them.
+  // Entries arrive after the screen opened: show them. The flag is raised for every
+  // category's reply, so the cards are made again only when the chosen one's changed.
   if (dm->needUpdateCategoriesInfoTourist) {
     categorias = dm->infoTouristCategorias;
-    UpdatePlaces();
+    const core::CategoriaRef chosen = ChosenCategory(categorias, dm->infoTorusitSelectedCategory);
+    if ((chosen ? chosen->lugares : core::LugarList{}) != shown_) UpdatePlaces();
     dm->needUpdateCategoriesInfoTourist = false;
   }
   if (header) header->text = dm->infoTorusitSelectedCategory->name.str();
@@ -62,6 +64,7 @@ void InformationController::UpdatePlaces() {
                   if (auto* filler = card.GetComponentInChildren<PlaceFiller>(true))
                     filler->lugar = place;
                 });
+  shown_ = chosen ? chosen->lugares : core::LugarList{};
   amount = static_cast<int>(instancias.size());
   if (content)
     content->SetSizeWithCurrentAnchors(engine::Axis::kVertical,

@@ -41,6 +41,9 @@ class InformationController : public engine::Component {
  protected:
   void OnShow() override;
   void OnFixedStep() override;
+
+ private:
+  core::LugarList shown_;  // the entries the cards were made for
 };
 
 // The category of `categorias` that `chosen` stands for: the very record, or else the first

@@ -7,6 +7,7 @@
 #include "screens/content/information_categories_controller.hpp"
 #include "screens/content/information_controller.hpp"
 #include "screens/content/it_button.hpp"
+#include "screens/content/picture_viewer.hpp"
 #include "screens/content/promos_controller.hpp"
 #include "screens/content/promotions_slider_filler.hpp"
 #include "screens/content/publicidad.hpp"
@@ -31,6 +32,7 @@ void RegisterContentComponents(engine::ComponentRegistry& registry) {
   registry.Add<PromoFullSize>();
   registry.Add<PublicidadManager>();
   registry.Add<PublicidadFiller>();
+  registry.Add<PictureViewer>();
 }
 
 }  // namespace screens
