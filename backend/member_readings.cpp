@@ -122,10 +122,9 @@ core::OptionalText ReadText(const platform::JsonValue& member) {
   return core::OptionalText(member.text());
 }
 
-std::int32_t ReadWholeNumber(const platform::JsonValue& member) {
-  if (auto i = member.int64(); i.ok()) {
-    return TruncateToInt32(static_cast<double>(*i));
-  }
+namespace readings {
+
+std::int32_t WholeNumberOfOther(const platform::JsonValue& member) {
   if (auto d = member.number(); d.ok()) return TruncateToInt32(*d);
   if (auto s = member.string(); s.ok()) {
     return TruncateToInt32(ParseDecimalText(*s).value_or(0));
@@ -133,8 +132,7 @@ std::int32_t ReadWholeNumber(const platform::JsonValue& member) {
   return 0;
 }
 
-bool ReadFlag(const platform::JsonValue& member) {
-  if (auto b = member.boolean(); b.ok()) return *b;
+bool FlagOfOther(const platform::JsonValue& member) {
   if (auto s = member.string(); s.ok()) {
     const std::string_view word = Trim(*s);
     if (EqualsIgnoringCase(word, "true")) return true;
@@ -144,20 +142,11 @@ bool ReadFlag(const platform::JsonValue& member) {
   return member.ok() && !member.is_null();
 }
 
-double ReadDecimal(const platform::JsonValue& member) {
-  // A number's text reads back as the number itself.
-  if (auto d = member.number(); d.ok()) return *d;
+double DecimalOfText(const platform::JsonValue& member) {
   if (auto s = member.string(); s.ok()) return ParseDecimalText(*s).value_or(0);
   return 0;
 }
 
-core::PAQUETE ReadPackage(const platform::JsonValue& member) {
-  const auto s = member.string();
-  if (!s.ok()) return core::PAQUETE::NONE;
-  if (*s == "BRO") return core::PAQUETE::BRONCE;
-  if (*s == "PLA") return core::PAQUETE::PLATA;
-  if (*s == "ORO") return core::PAQUETE::ORO;
-  return core::PAQUETE::NONE;
-}
+}  // namespace readings
 
 }  // namespace backend

@@ -79,24 +79,38 @@ core::LugarRef ReadLugar(const platform::JsonValue& object, PlaceMembers members
   return lugar;
 }
 
+namespace {
+
+// Places are allocated in blocks, not one by one: a list can hold ten thousand. A block stays
+// under the allocator's threshold for mapping fresh pages, and its places borrow their long
+// texts from the block's arena instead of allocating each.
+constexpr std::size_t kBlock = 256;
+
+struct PlaceBlock {
+  explicit PlaceBlock(std::size_t count) : places(std::make_unique<Lugar[]>(count)) {}
+  core::TextArena texts;  // declared first, so it goes after the places that borrow from it
+  std::unique_ptr<Lugar[]> places;
+};
+
+}  // namespace
+
 void ReadLugares(const platform::JsonValue& array, PlaceMembers members, core::LugarList& lugares) {
-  // Places are allocated in blocks, not one by one: a list can hold ten thousand. Each entry
-  // shares ownership of its block, so a place kept by a selection stays valid (and keeps its
-  // block). A block stays under the allocator's threshold for mapping fresh pages.
-  constexpr std::size_t kBlock = 256;
   const LugarTable& table = PlaceTable(members);
   lugares.clear();
   const std::size_t count = array.is_array() ? array.size() : 0;
   lugares.reserve(count);
-  std::shared_ptr<Lugar[]> block;
+  // Each entry shares ownership of its block, so a place kept by a selection stays valid (and
+  // keeps its block and its texts).
+  std::shared_ptr<PlaceBlock> block;
   std::size_t used = kBlock;
   for (const platform::JsonValue& object : array.elements()) {
     if (used == kBlock) {
-      block = std::make_shared<Lugar[]>(std::min(kBlock, count - lugares.size()));
+      block = std::make_shared<PlaceBlock>(std::min(kBlock, count - lugares.size()));
       used = 0;
     }
-    table.Read(object, block[used]);
-    lugares.emplace_back(block, &block[used]);
+    Lugar& lugar = block->places[used];
+    table.Read(object, lugar, block->texts);
+    lugares.emplace_back(block, &lugar);
     ++used;
   }
 }

@@ -1,94 +1,63 @@
 #include "core/optional_text.hpp"
 
-#include <cstring>
+#include <new>
 #include <ostream>
-#include <utility>
 
 namespace core {
 
 static_assert(sizeof(OptionalText) == 16, "records rely on a 16-byte text");
-static_assert(sizeof(char*) <= 8, "the heap pointer must fit in the first eight bytes");
+static_assert(sizeof(char*) <= 8, "the long-text pointer must fit in the first eight bytes");
 
 namespace {
-constexpr unsigned kSizeBytes = 7;  // bytes 8..14 hold the heap length
+// With the chunk's link and the allocator's header this stays just under 16 KiB: small enough for
+// the allocator's free lists, large enough that a block of places takes a handful.
+constexpr std::size_t kChunkChars = 16 * 1024 - 64;
 }  // namespace
 
-void OptionalText::Assign(std::string_view s) {
-  if (s.size() <= kInlineMax) {
-    std::memcpy(bytes_, s.data(), s.size());
-    bytes_[s.size()] = 0;
-    bytes_[15] = static_cast<unsigned char>(s.size());
-    return;
+TextArena::~TextArena() {
+  while (chunks_ != nullptr) {
+    Chunk* previous = chunks_->previous;
+    ::operator delete(chunks_);
+    chunks_ = previous;
   }
+}
+
+const char* TextArena::KeepInNewChunk(std::string_view s) {
+  const std::size_t n = s.size() + 1;
+  // A text longer than a quarter chunk gets a chunk of its own, so the current one keeps filling.
+  const bool alone = n > kChunkChars / 4;
+  const std::size_t size = alone ? n : kChunkChars;
+  auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + size));
+  char* chars = reinterpret_cast<char*>(chunk + 1);
+  capacity_ += size;
+  std::memcpy(chars, s.data(), s.size());
+  chars[s.size()] = 0;
+  if (alone && chunks_ != nullptr) {
+    chunk->previous = chunks_->previous;
+    chunks_->previous = chunk;
+    return chars;
+  }
+  chunk->previous = chunks_;
+  chunks_ = chunk;
+  next_ = chars + n;
+  end_ = chars + size;
+  return chars;
+}
+
+void OptionalText::AssignOwned(std::string_view s) {
   char* p = new char[s.size() + 1];
   std::memcpy(p, s.data(), s.size());
   p[s.size()] = 0;
-  std::memcpy(bytes_, &p, sizeof p);
-  std::size_t n = s.size();
-  for (unsigned i = 0; i < kSizeBytes; ++i) {
-    bytes_[8 + i] = static_cast<unsigned char>(n & 0xFF);
-    n >>= 8;
-  }
-  bytes_[15] = kHeap;
+  SetLong(p, s.size(), kHeap);
 }
 
-char* OptionalText::HeapPtr() const noexcept {
-  char* p = nullptr;
-  std::memcpy(&p, bytes_, sizeof p);
-  return p;
-}
-
-std::size_t OptionalText::HeapSize() const noexcept {
-  std::size_t n = 0;
-  for (unsigned i = kSizeBytes; i-- > 0;) n = (n << 8) | bytes_[8 + i];
-  return n;
-}
-
-void OptionalText::Release() noexcept {
-  if (tag() == kHeap) delete[] HeapPtr();
-}
-
-std::string_view OptionalText::view() const noexcept {
-  const unsigned char t = tag();
-  if (t == kHeap) return {HeapPtr(), HeapSize()};
-  if (t == kAbsent) return {reinterpret_cast<const char*>(bytes_), 0};
-  return {reinterpret_cast<const char*>(bytes_), t};
-}
-
-OptionalText::OptionalText(const OptionalText& other) {
-  if (other.has_value()) {
-    Assign(other.view());
-  } else {
-    SetAbsent();
-  }
-}
-
-OptionalText::OptionalText(OptionalText&& other) noexcept {
-  // Bitwise steal: the heap pointer moves with the bytes and the source is left absent.
-  std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-  other.SetAbsent();
-}
-
-OptionalText& OptionalText::operator=(const OptionalText& other) {
-  if (this != &other) {
-    OptionalText copy(other);
-    *this = std::move(copy);
-  }
+OptionalText& OptionalText::AssignCopy(const OptionalText& other) {
+  if (this == &other) return *this;
+  OptionalText copy(other);  // first, so a failed allocation leaves this text as it was
+  Release();
+  std::memcpy(bytes_, copy.bytes_, sizeof bytes_);
+  copy.SetAbsent();
   return *this;
-}
-
-OptionalText& OptionalText::operator=(OptionalText&& other) noexcept {
-  if (this != &other) {
-    Release();
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    other.SetAbsent();
-  }
-  return *this;
-}
-
-bool OptionalText::operator==(const OptionalText& other) const noexcept {
-  if (!has_value() || !other.has_value()) return has_value() == other.has_value();
-  return view() == other.view();
 }
 
 std::ostream& operator<<(std::ostream& os, const OptionalText& t) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/json_tape.hpp"
 #include "platform/result.hpp"
 
 namespace platform {
@@ -32,6 +33,7 @@ class JsonDocument;
 // pass it along, so a chain such as root.member("a").at(0).string() reports the first failure.
 class JsonValue {
  public:
+  JsonValue() = default;  // holds nothing: a missing member
   bool ok() const { return error_ == kNoError; }
   // The lookup error; only meaningful when !ok().
   JsonError error() const { return static_cast<JsonError>(error_); }
@@ -77,7 +79,13 @@ class JsonValue {
   friend class JsonDocument;
   friend struct JsonAccess;
   static constexpr int kNoError = -1;
-  alignas(8) unsigned char element_[16] = {};               // the parser's element, kept opaque
+  JsonValue(const json_tape::Tape* tape, const std::uint64_t* word)
+      : tape_(tape), word_(word), error_(kNoError) {}
+  // The value's tape kind, 0 for a lookup error.
+  char kind() const { return ok() ? json_tape::Kind(*word_) : '\0'; }
+
+  const json_tape::Tape* tape_ = nullptr;
+  const std::uint64_t* word_ = nullptr;                     // the value's first tape word
   int error_ = static_cast<int>(JsonError::MissingMember);  // a default value holds nothing
 };
 
@@ -88,24 +96,34 @@ struct JsonValue::Member {
 
 class JsonValue::ArrayIterator {
  public:
+  ArrayIterator() = default;
   JsonValue operator*() const;
   ArrayIterator& operator++();
   bool operator==(const ArrayIterator& other) const;
 
  private:
+  friend class JsonValue;
   friend struct JsonAccess;
-  alignas(8) unsigned char position_[16] = {};
+  ArrayIterator(const json_tape::Tape* tape, const std::uint64_t* word)
+      : tape_(tape), word_(word) {}
+  const json_tape::Tape* tape_ = nullptr;
+  const std::uint64_t* word_ = nullptr;
 };
 
 class JsonValue::MemberIterator {
  public:
+  MemberIterator() = default;
   Member operator*() const;
   MemberIterator& operator++();
   bool operator==(const MemberIterator& other) const;
 
  private:
+  friend class JsonValue;
   friend struct JsonAccess;
-  alignas(8) unsigned char position_[16] = {};
+  MemberIterator(const json_tape::Tape* tape, const std::uint64_t* word)
+      : tape_(tape), word_(word) {}
+  const json_tape::Tape* tape_ = nullptr;
+  const std::uint64_t* word_ = nullptr;
 };
 
 class JsonDocument {
@@ -125,3 +143,5 @@ class JsonDocument {
 };
 
 }  // namespace platform
+
+#include "platform/json_inline.hpp"

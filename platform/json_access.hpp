@@ -1,6 +1,5 @@
 #pragma once
-// The bridge between the opaque buffers of json.hpp and simdjson's DOM types (internal to
-// platform/).
+// The bridge between json.hpp's view of the tape and simdjson's DOM types (internal to platform/).
 
 #include <simdjson.h>
 
@@ -13,53 +12,33 @@ namespace platform {
 
 namespace dom = simdjson::dom;
 
-// The opaque buffers in the header hold these parser types by value.
-static_assert(sizeof(dom::element) <= 16 && std::is_trivially_copyable_v<dom::element>);
-static_assert(sizeof(dom::array::iterator) <= 16 &&
-              std::is_trivially_copyable_v<dom::array::iterator>);
-static_assert(sizeof(dom::object::iterator) <= 16 &&
-              std::is_trivially_copyable_v<dom::object::iterator>);
+// A DOM element is a reference to a tape word of its document; json.hpp keeps that pair itself.
+static_assert(sizeof(dom::element) == sizeof(simdjson::internal::tape_ref) &&
+              std::is_trivially_copyable_v<dom::element> &&
+              std::is_trivially_copyable_v<simdjson::internal::tape_ref>);
 
 struct JsonAccess {
-  template <class T>
-  static T Load(const unsigned char* bytes) {
-    T value;
-    std::memcpy(static_cast<void*>(&value), bytes, sizeof(T));
-    return value;
+  static const dom::document& Document(const JsonValue& v) {
+    return *static_cast<const dom::document*>(v.tape_->document);
   }
-  template <class T>
-  static void Store(unsigned char* bytes, const T& value) {
-    std::memcpy(bytes, static_cast<const void*>(&value), sizeof(T));
+  // The parser's element for an ok() value, for the operations left to the parser.
+  static dom::element Element(const JsonValue& v) {
+    const simdjson::internal::tape_ref ref(&Document(v),
+                                           static_cast<std::size_t>(v.word_ - v.tape_->words));
+    dom::element element;
+    std::memcpy(static_cast<void*>(&element), &ref, sizeof element);
+    return element;
   }
-
-  static dom::element Element(const JsonValue& v) { return Load<dom::element>(v.element_); }
-  static JsonValue Make(const dom::element& element) {
-    JsonValue v;
-    Store(v.element_, element);
-    v.error_ = JsonValue::kNoError;
-    return v;
+  static JsonValue Make(const json_tape::Tape* tape, const std::uint64_t* word) {
+    return JsonValue(tape, word);
   }
   static JsonValue Fail(JsonError error) {
     JsonValue v;
     v.error_ = static_cast<int>(error);
     return v;
   }
-  static dom::array::iterator Array(const JsonValue::ArrayIterator& it) {
-    return Load<dom::array::iterator>(it.position_);
-  }
-  static JsonValue::ArrayIterator Wrap(const dom::array::iterator& it) {
-    JsonValue::ArrayIterator out;
-    Store(out.position_, it);
-    return out;
-  }
-  static dom::object::iterator Object(const JsonValue::MemberIterator& it) {
-    return Load<dom::object::iterator>(it.position_);
-  }
-  static JsonValue::MemberIterator Wrap(const dom::object::iterator& it) {
-    JsonValue::MemberIterator out;
-    Store(out.position_, it);
-    return out;
-  }
+  static const std::uint64_t* Word(const JsonValue& v) { return v.word_; }
+  static const json_tape::Tape* TapeOf(const JsonValue& v) { return v.tape_; }
 };
 
 }  // namespace platform

@@ -1,51 +1,41 @@
-#include <cstring>
+// Lookups by key and index, walking the tape as the iterators do.
 
 #include "platform/json.hpp"
-#include "platform/json_access.hpp"
 
 namespace platform {
 
-JsonValue::Range<JsonValue::ArrayIterator> JsonValue::elements() const {
-  dom::array array;
-  if (!ok() || JsonAccess::Element(*this).get_array().get(array) != simdjson::SUCCESS) return {};
-  return {JsonAccess::Wrap(array.begin()), JsonAccess::Wrap(array.end())};
+JsonValue JsonValue::member(std::string_view key) const {
+  if (!ok()) return *this;
+  if (!is_object()) {
+    JsonValue failed;
+    failed.error_ = static_cast<int>(JsonError::NotAnObject);
+    return failed;
+  }
+  // The first of two equal keys wins, as in the parser's own lookup.
+  for (const auto& [name, value] : members()) {
+    if (name == key) return value;
+  }
+  return JsonValue();  // a default value is a missing member
 }
 
-JsonValue::Range<JsonValue::MemberIterator> JsonValue::members() const {
-  dom::object object;
-  if (!ok() || JsonAccess::Element(*this).get_object().get(object) != simdjson::SUCCESS) return {};
-  return {JsonAccess::Wrap(object.begin()), JsonAccess::Wrap(object.end())};
+JsonValue JsonValue::at(std::size_t index) const {
+  if (!ok()) return *this;
+  JsonValue failed;
+  if (!is_array()) {
+    failed.error_ = static_cast<int>(JsonError::NotAnArray);
+    return failed;
+  }
+  for (const JsonValue& element : elements()) {
+    if (index-- == 0) return element;
+  }
+  failed.error_ = static_cast<int>(JsonError::OutOfRange);
+  return failed;
 }
 
-JsonValue JsonValue::ArrayIterator::operator*() const {
-  return JsonAccess::Make(*JsonAccess::Array(*this));
-}
-
-JsonValue::ArrayIterator& JsonValue::ArrayIterator::operator++() {
-  dom::array::iterator it = JsonAccess::Array(*this);
-  ++it;
-  JsonAccess::Store(position_, it);
-  return *this;
-}
-
-bool JsonValue::ArrayIterator::operator==(const ArrayIterator& other) const {
-  return std::memcmp(position_, other.position_, sizeof(position_)) == 0;
-}
-
-JsonValue::Member JsonValue::MemberIterator::operator*() const {
-  dom::object::iterator it = JsonAccess::Object(*this);
-  return {it.key(), JsonAccess::Make(it.value())};
-}
-
-JsonValue::MemberIterator& JsonValue::MemberIterator::operator++() {
-  dom::object::iterator it = JsonAccess::Object(*this);
-  ++it;
-  JsonAccess::Store(position_, it);
-  return *this;
-}
-
-bool JsonValue::MemberIterator::operator==(const MemberIterator& other) const {
-  return std::memcmp(position_, other.position_, sizeof(position_)) == 0;
+std::size_t JsonValue::size() const {
+  if (!is_array() && !is_object()) return 0;
+  // The count saturates for a very large array or object, as the parser's does.
+  return static_cast<std::size_t>((*word_ >> 32) & json_tape::kCountMask);
 }
 
 }  // namespace platform
