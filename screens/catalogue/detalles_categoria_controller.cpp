@@ -32,6 +32,11 @@ void DetallesCategoriaController::OnShow() {
   core::DataManager& dm = *services->DM;
   categoria = dm.selectedCategoria;
   subcategoria = dm.selectedSubcategoria;
+  // The places of the list shown last stay until the reply replaces them, but only for that
+  // same list: a failed reply is still drawn, and would label them with another name.
+  const std::string shown = ListKey();
+  if (shown != loaded_key_) lugares.clear();
+  loaded_key_ = shown;
   if (services->RS) {
     backend::ScreenCall<> call(this, [this] { UpdateUI(); });
     backend::HeldList<core::LugarList> list(this, lugares);
@@ -53,6 +58,11 @@ void DetallesCategoriaController::OnHide() {
 
 void DetallesCategoriaController::OnFrame() {
   if (parent) parent->rect().SetLocalPosition(originalPos);
+}
+
+std::string DetallesCategoriaController::ListKey() const {
+  if (categoria->has_subcategories) return "S" + std::to_string(subcategoria->id);
+  return "C" + std::to_string(categoria->id);
 }
 
 std::size_t DetallesCategoriaController::CardsDue() const {

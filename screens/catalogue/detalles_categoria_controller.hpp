@@ -2,6 +2,7 @@
 // The place list: the places of a category without subcategories, or of the chosen
 // subcategory, as cards grouped by package.
 
+#include <string>
 #include <vector>
 
 #include "core/catalogue_records.hpp"
@@ -49,6 +50,11 @@ class DetallesCategoriaController : public engine::Component {
   void OnHide() override;
   void OnFrame() override;
   void OnFixedStep() override;
+
+ private:
+  // Which list is shown: the subcategory's, or the category's when it has none.
+  std::string ListKey() const;
+  std::string loaded_key_;  // the list whose places `lugares` holds
 };
 
 }  // namespace screens

@@ -284,6 +284,40 @@ TEST_F(PlaceListTest, BackIsIgnoredWhileTheListIsHidden) {
   EXPECT_TRUE(TakeEvents().empty());
 }
 
+// A reply that fails is still drawn; it must not show the last list's places under this
+// list's name. The same list shown again keeps its places while its reply is on the way.
+TEST_F(PlaceListTest, AFailedReplyForAnotherListShowsNoOtherListsPlaces) {
+  ASSERT_TRUE(OpenPlaceList());
+  const core::CategoriaRef first = DM().selectedCategoria;
+  ASSERT_FALSE(List().instancias.empty());
+  Send("TabHome");
+  RunFrames(1);
+  core::CategoriaRef other;
+  for (auto& c : DM().categorias)
+    if (!c->is_map && !c->has_subcategories && c->id != first->id) other = c;
+  ASSERT_TRUE(other);
+  devserver::Fault failure;
+  failure.kind = devserver::FaultKind::kFailureStatus;
+  backend().SetFault("GETPLACESBYCATEGORY", failure);
+  ClearRequests();
+  DM().selectedCategoria = other;
+  Send("SelectCategoryWithoutSubcategory");
+  ASSERT_TRUE(RunUntil([&] { return !Requests("GETPLACESBYCATEGORY").empty(); }));
+  Settle();
+  EXPECT_TRUE(List().instancias.empty());
+  EXPECT_EQ(List().header->text, other->name.str());
+
+  backend().ClearFaults();
+  Show({MakePlace(1, "Kept", PAQUETE::ORO)});
+  Send("TabHome");
+  RunFrames(1);
+  backend().SetFault("GETPLACESBYCATEGORY", failure);
+  Send("SelectCategoryWithoutSubcategory");
+  RunFrames(2);
+  ASSERT_EQ(List().lugares.size(), 1u);
+  EXPECT_EQ(List().lugares[0]->name, "Kept");
+}
+
 TEST_F(PlaceListTest, ShowingTheListSetsTheOriginToTheList) {
   ASSERT_TRUE(OpenPlaceList());
   EXPECT_FALSE(DM().commingFromHome);
