@@ -93,6 +93,9 @@ engine::SceneObject& Overlays::MapObject(std::size_t index) {
     engine::SceneObject& label =
         Child(world_, map, "Label", {0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-12, 40});
     Label(label, 11, {0.15f, 0.3f, 0.15f, 1}, engine::Alignment::kUpperLeft);
+    engine::SceneObject& marker =
+        Child(world_, map, "Marker", {0, 0}, {0, 0}, {0.5f, 0}, {}, {12, 18});
+    Fill(marker, {0.85f, 0.2f, 0.15f, 1}, false);
     map_objects_.push_back(map);
   }
   return *map_objects_[index];
@@ -123,6 +126,21 @@ void Overlays::Sync() {
       map.rect().anchoredPosition = {r.x, r.y};
       map.rect().sizeDelta = {r.width, r.height};
       const platform::CameraPosition& camera = view->camera();
+      // The first marker, placed from the camera's centre at the zoom's Mercator scale.
+      engine::SceneObject& marker = map.child(1);
+      const bool has_marker = !view->markers().empty();
+      if (has_marker) {
+        const platform::LatLng at = view->markers().front().position;
+        const double per_degree = 256.0 * std::pow(2.0, camera.zoom) / 360.0;
+        const double dx = (at.longitude - camera.target.longitude) * per_degree;
+        const double dy = (at.latitude - camera.target.latitude) * per_degree;
+        marker.rect().anchoredPosition = {r.width / 2 + static_cast<float>(dx),
+                                          r.height / 2 + static_cast<float>(dy)};
+      }
+      const bool marker_inside =
+          has_marker && std::abs(marker.rect().anchoredPosition.x - r.width / 2) <= r.width / 2 &&
+          std::abs(marker.rect().anchoredPosition.y - r.height / 2) <= r.height / 2;
+      if (marker.active_self() != marker_inside) marker.SetActive(marker_inside);
       char line[160];
       std::snprintf(line, sizeof line, "Map %.5f, %.5f  zoom %.1f\n%zu markers%s",
                     camera.target.latitude, camera.target.longitude, camera.zoom,

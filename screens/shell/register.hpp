@@ -6,7 +6,8 @@ class ComponentRegistry;
 
 namespace screens {
 
-// The header, tab bar, home and subcategory menu components, so layouts can name them.
+// The header, tab bar, home, subcategory menu, reservation and maps components, so layouts can
+// name them.
 void RegisterShellComponents(engine::ComponentRegistry& registry);
 
 }  // namespace screens
