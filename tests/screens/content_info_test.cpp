@@ -1,0 +1,312 @@
+// The tourist-information screens through their layouts: the category tiles in priority order
+// with the grid's sizing, the favourites slider, the chosen category's entries (also those that
+// arrive after the list opened) and the call, web and map-link buttons of an entry card.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/text.hpp"
+#include "screens/catalogue/category_filler.hpp"
+#include "screens/catalogue/place_filler.hpp"
+#include "screens/content/information_categories_controller.hpp"
+#include "screens/content/information_controller.hpp"
+#include "screens/content/promotions_slider_filler.hpp"
+#include "screens/shell/layout_helpers.hpp"
+#include "tests/screens/content_fixture.hpp"
+
+namespace screens_test {
+namespace {
+
+class InfoTest : public ContentTest {
+ protected:
+  screens::InformationCategoriesController& Categories() const {
+    return *Get<screens::InformationCategoriesController>("Canvas/InformationCategories");
+  }
+  screens::InformationController& List() const {
+    return *Get<screens::InformationController>("Canvas/Information");
+  }
+  // Signs in and opens the categories screen; true once its tiles are built.
+  bool OpenCategories() {
+    if (!SignIn()) return false;
+    Send("TabInfo");
+    return RunUntil([&] {
+      return !DM().infoTouristCategorias.empty() &&
+             Categories().categoryInstances.size() == DM().infoTouristCategorias.size();
+    });
+  }
+  // Waits until every entries request has ended.
+  bool EntriesArrived() {
+    return RunUntil([&] { return RS().query == 0; });
+  }
+  // A category that has entries, once they all arrived.
+  core::CategoriaRef WithEntries() {
+    if (!EntriesArrived()) return nullptr;
+    for (auto& c : DM().infoTouristCategorias)
+      if (c->lugares.size() >= 2) return c;
+    return nullptr;
+  }
+  // The tile of the category, as laid out.
+  engine::SceneObject* TileOf(const core::CategoriaRef& c) const {
+    for (auto& tile : Categories().categoryInstances)
+      if (tile->GetComponent<screens::CategoryFiller>()->categoria == c) return tile.get();
+    return nullptr;
+  }
+  std::vector<core::LugarRef> CardPlaces() const {
+    std::vector<core::LugarRef> shown;
+    for (auto& card : List().instancias)
+      shown.push_back(card->GetComponentInChildren<screens::PlaceFiller>(true)->lugar);
+    return shown;
+  }
+  float ContentHeight(std::string_view path) const { return Find(path)->rect().size().y; }
+};
+
+TEST_F(InfoTest, ShowsTheCategoriesInPriorityOrderAboveTheFavourites) {
+  ASSERT_TRUE(StartApp());
+  DM().LugaresFavoritos = {NewPlace(920001, "Uno"), NewPlace(920002, "Dos")};
+  const int collections = shell->phone().device.memory_collections;
+  ASSERT_TRUE(OpenCategories());
+  const auto sent = Requests("GETCATEGORIESINFOTOURIST");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(FormValue(sent.back(), "CITYID"), std::to_string(DM().selectedEstado->id));
+  EXPECT_TRUE(DM().commingFromHome);
+  EXPECT_FALSE(DM().commingFromSub || DM().commingFromQuery);
+  EXPECT_GT(shell->phone().device.memory_collections, collections);
+  int last = -1000;
+  for (auto& tile : Categories().categoryInstances) {
+    const int p = tile->GetComponent<screens::CategoryFiller>()->categoria->priority;
+    EXPECT_LE(last, p);
+    last = p;
+  }
+  // The tiles take ceil(n / 3) rows, and the favourites come right below them.
+  screens::InformationCategoriesController& c = Categories();
+  const float y_space =
+      Get<screens::ScaleGrid>("Canvas/InformationCategories/Scroll/Content/Tiles")->y_space;
+  const float rows = std::ceil(static_cast<float>(c.categoryInstances.size()) / 3.0f);
+  EXPECT_FLOAT_EQ(c.sizeElem1, rows * (y_space * 1.25f) + 600);
+  EXPECT_FLOAT_EQ(ContentHeight("Canvas/InformationCategories/Scroll/Content"),
+                  c.sizeElem1 + 1000 + c.padd);
+  EXPECT_FLOAT_EQ(
+      Find("Canvas/InformationCategories/Scroll/Content/Sliders")->rect().localPosition().y,
+      -c.sizeElem1);
+  screens::PromotionsSliderFiller& favs = *c.favoritosSlider;
+  EXPECT_EQ(favs.categoriaTxt->text, "MY FAVORITES");
+  EXPECT_EQ(favs.instancias.size(), 2u);
+}
+
+struct OrderCase {
+  const char* name;
+  std::vector<int> priorities;  // in list order
+  std::vector<int> shown;       // list positions, in tile order
+};
+
+class TileOrderTest : public InfoTest, public testing::WithParamInterface<OrderCase> {};
+
+// Every category gets a tile, whatever its priority; equal priorities keep the list order.
+TEST_P(TileOrderTest, OrdersEveryCategoryByPriority) {
+  const OrderCase& c = GetParam();
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(OpenCategories());
+  core::CategoriaList made;
+  for (std::size_t i = 0; i < c.priorities.size(); ++i) {
+    made.push_back(std::make_shared<core::Categoria>());
+    made.back()->id = 930000 + static_cast<int>(i);
+    made.back()->priority = c.priorities[i];
+  }
+  DM().infoTouristCategorias = made;
+  Categories().UpdateCategories();
+  RunFrames(2);
+  std::vector<int> shown;
+  for (auto& tile : Categories().categoryInstances)
+    shown.push_back(tile->GetComponent<screens::CategoryFiller>()->categoria->id - 930000);
+  EXPECT_EQ(shown, c.shown);
+  const float y_space = Categories().SG->y_space;
+  const float rows = std::ceil(static_cast<float>(c.shown.size()) / 3.0f);
+  EXPECT_FLOAT_EQ(Categories().sizeElem1, rows * y_space * 1.25f + 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Priorities, TileOrderTest,
+    testing::Values(OrderCase{"Ascending", {3, 1, 2}, {1, 2, 0}},
+                    OrderCase{"TiesKeepListOrder", {1, 1}, {0, 1}},
+                    OrderCase{"GapsAndOutOfRange", {0, 9, 2}, {0, 2, 1}},
+                    OrderCase{"SevenInThreeRows", {7, 6, 5, 4, 3, 2, 1}, {6, 5, 4, 3, 2, 1, 0}},
+                    OrderCase{"None", {}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+// A tile chooses its category and opens the list over the categories; the list shows the
+// category's entries under its name, and more entries as they arrive.
+TEST_F(InfoTest, ATileOpensItsCategorysEntries) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(OpenCategories());
+  const core::CategoriaRef chosen = WithEntries();
+  ASSERT_TRUE(chosen);
+  RunFrames(2);
+  Tap(*TileOf(chosen));
+  EXPECT_TRUE(LoggedLine("SelectCategory"));
+  ASSERT_TRUE(Shown("Information"));
+  EXPECT_TRUE(Shown("InformationCategories")) << "the list lies over the categories";
+  EXPECT_EQ(DM().infoTorusitSelectedCategory, chosen);
+  RunFrames(2);
+  EXPECT_EQ(CardPlaces(), chosen->lugares);
+  EXPECT_EQ(List().amount, static_cast<int>(chosen->lugares.size()));
+  EXPECT_EQ(Get<engine::Text>("Canvas/Information/TitleBar/Title")->text, chosen->name.str());
+  EXPECT_FLOAT_EQ(ContentHeight("Canvas/Information/Scroll/Content"),
+                  static_cast<float>(chosen->lugares.size() * 300 + 1900));
+
+  // Entries that arrive while the list is shown are drawn.
+  chosen->lugares.push_back(NewPlace(940001, "Nueva entrada"));
+  DM().needUpdateCategoriesInfoTourist = true;
+  RunFrames(2);
+  EXPECT_FALSE(DM().needUpdateCategoriesInfoTourist);
+  EXPECT_EQ(CardPlaces(), chosen->lugares);
+
+  // Back to the categories: the choice is let go of with a record of its own.
+  ASSERT_EQ(Script("tap Canvas/Information/TitleBar/Back"), "");
+  EXPECT_FALSE(Shown("Information"));
+  Send("TabPromo");
+  EXPECT_NE(DM().infoTorusitSelectedCategory, chosen);
+  EXPECT_EQ(DM().infoTorusitSelectedCategory->id, -1);
+  EXPECT_NE(chosen->id, -1) << "the category in its list keeps its id";
+}
+
+TEST_F(InfoTest, EntriesThatArriveAfterTheListOpenedAreShown) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(OpenCategories());
+  const core::CategoriaRef first = WithEntries();
+  ASSERT_TRUE(first);
+  // Shown again, the screen loads its categories anew; their entries come late this time.
+  Send("TabPromo");
+  devserver::Fault slow;
+  slow.kind = devserver::FaultKind::kDelay;
+  slow.delay_ms = 150;
+  backend().SetFault("GETPLACESBYCATEGORYINFOTOURIST", slow);
+  const core::CategoriaList before = DM().infoTouristCategorias;
+  Send("TabInfo");
+  ASSERT_TRUE(RunUntil([&] {
+    return DM().infoTouristCategorias != before &&
+           Categories().categoryInstances.size() == DM().infoTouristCategorias.size();
+  }));
+  RunFrames(2);
+  const core::CategoriaRef chosen = screens::ChosenCategory(DM().infoTouristCategorias, first);
+  ASSERT_TRUE(chosen);
+  ASSERT_TRUE(chosen->lugares.empty());
+  Tap(*TileOf(chosen));
+  ASSERT_TRUE(Shown("Information"));
+  EXPECT_TRUE(List().instancias.empty());
+  ASSERT_TRUE(EntriesArrived());
+  ASSERT_FALSE(chosen->lugares.empty());
+  RunFrames(2);
+  EXPECT_EQ(CardPlaces(), chosen->lugares);
+}
+
+// The categories reloaded while the list is shown are new records: the list still shows the
+// chosen category's entries.
+TEST_F(InfoTest, TheListKeepsItsCategoryWhenTheCategoriesAreReloaded) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(OpenCategories());
+  const core::CategoriaRef chosen = WithEntries();
+  ASSERT_TRUE(chosen);
+  RunFrames(2);
+  Tap(*TileOf(chosen));
+  ASSERT_TRUE(Shown("Information"));
+  const core::CategoriaList before = DM().infoTouristCategorias;
+  RS().GetCategoriesInfoTourist({});
+  ASSERT_TRUE(RunUntil([&] { return DM().infoTouristCategorias != before; }));
+  ASSERT_TRUE(EntriesArrived());
+  const core::CategoriaRef reloaded = screens::ChosenCategory(DM().infoTouristCategorias, chosen);
+  ASSERT_TRUE(reloaded);
+  ASSERT_NE(reloaded, chosen);
+  RunFrames(2);
+  EXPECT_EQ(CardPlaces(), reloaded->lugares);
+  EXPECT_EQ(screens::ChosenCategory({reloaded}, std::make_shared<core::Categoria>()), nullptr)
+      << "no choice matches nothing";
+}
+
+// Showing the categories lets go of the chosen subcategory with a record of its own, so the
+// subcategory in its category's list keeps its id.
+TEST_F(InfoTest, ShowingTheCategoriesLeavesTheChosenSubcategoryIntact) {
+  ASSERT_TRUE(StartApp());
+  auto sub = std::make_shared<core::Subcategoria>();
+  sub->id = 164;
+  DM().selectedSubcategoria = sub;
+  ASSERT_TRUE(OpenCategories());
+  EXPECT_EQ(DM().selectedSubcategoria->id, -1);
+  EXPECT_EQ(sub->id, 164);
+}
+
+TEST_F(InfoTest, TheFavouritesSliderShownAgainWithoutItsOwnerIsEmpty) {
+  ASSERT_TRUE(StartApp());
+  DM().LugaresFavoritos = {NewPlace(920001, "Uno")};
+  ASSERT_TRUE(OpenCategories());
+  screens::PromotionsSliderFiller& favs = *Categories().favoritosSlider;
+  ASSERT_EQ(favs.instancias.size(), 1u);
+  favs.object().SetActive(false);
+  favs.object().SetActive(true);
+  RunFrames(2);
+  EXPECT_EQ(favs.categoriaTxt->text, "MY FAVORITES");
+  EXPECT_TRUE(favs.instancias.empty());
+  EXPECT_TRUE(favs.lugaresPromocion.empty());
+}
+
+struct CardCase {
+  const char* name;
+  const char* button;  // on the entry card
+  core::OptionalText webpage, maps_url, telefono1;
+  const char* opened;  // nullptr: the button is hidden
+};
+
+class EntryCardTest : public InfoTest, public testing::WithParamInterface<CardCase> {};
+
+TEST_P(EntryCardTest, OpensTheEntrysAddresses) {
+  const CardCase& c = GetParam();
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(OpenCategories());
+  ASSERT_TRUE(EntriesArrived());
+  auto category = std::make_shared<core::Categoria>();
+  category->id = 950001;
+  category->name = "Prueba";
+  core::LugarRef entry = NewPlace(950002, "Oficina de turismo");
+  entry->webpage = c.webpage;
+  entry->maps_url = c.maps_url;
+  entry->telefono1 = c.telefono1;
+  category->lugares = {entry};
+  DM().infoTouristCategorias.push_back(category);
+  DM().infoTorusitSelectedCategory = category;
+  Send("SelectCategory");
+  RunFrames(2);
+  ASSERT_EQ(List().instancias.size(), 1u);
+  engine::SceneObject* button = List().instancias.front()->Find(c.button);
+  ASSERT_NE(button, nullptr);
+  if (!c.opened) {
+    EXPECT_FALSE(button->active_self());
+    return;
+  }
+  ASSERT_TRUE(button->active_self());
+  const std::size_t before = Opened().size();
+  Tap(*button);
+  ASSERT_EQ(Opened().size(), before + 1);
+  EXPECT_EQ(Opened().back(), c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, EntryCardTest,
+    testing::Values(CardCase{"WebWithoutScheme", "Website", "turismo.example.mx", "", "",
+                             "https://turismo.example.mx"},
+                    CardCase{"WebWithPlainScheme", "Website", "http://turismo.example.mx", "", "",
+                             "http://turismo.example.mx"},
+                    CardCase{"WebWithSecureScheme", "Website", "https://turismo.example.mx/a", "",
+                             "", "https://turismo.example.mx/a"},
+                    CardCase{"WebNotSet", "Website", "NONE", "", "", nullptr},
+                    CardCase{"MapLink", "Maps", "", "maps.example/?q=oficina", "",
+                             "https://maps.example/?q=oficina"},
+                    CardCase{"NoMapLink", "Maps", "", "", "", nullptr},
+                    CardCase{"AbsentMapLink", "Maps", "", std::nullopt, "", nullptr},
+                    CardCase{"Call", "Call", "", "", "998 555 0101", "tel://9985550101"},
+                    CardCase{"NoPhone", "Call", "", "", "NONE", nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace screens_test
