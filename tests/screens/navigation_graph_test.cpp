@@ -117,12 +117,13 @@ TEST_F(NavigationGraph, LoadsAndLeadsAVisitThroughTheScreens) {
   engine::Status loaded = navigator.LoadGraphText(text_, "navigation.json");
   ASSERT_TRUE(loaded.ok()) << loaded.error;
   navigator.ShowStart();
-  EXPECT_EQ(navigator.shown_views(), std::vector<std::string>{"NewLogin"});
+  EXPECT_EQ(navigator.shown_views(), std::vector<std::string>{"Splash"});
 
   struct Step {
     const char* event;
     std::vector<std::string> shown;  // in name order
   } visit[] = {
+      {"SplashToNewLogin", {"NewLogin"}},
       {"LoginSuccess", {"MenuPrincipal", "Publicidad", "TabBar"}},
       {"SelectCategory", {"MenuCategory", "Publicidad", "TabBar"}},
       {"SelectSubcategory", {"DetallesCategoria", "Publicidad", "TabBar"}},
