@@ -63,7 +63,9 @@ TEST_P(QueryRuleTest, SearchesOnlyTextsOfThreeUnitsOrMore) {
   Settle();
   const auto sent = Requests("QUERYPLACE");
   EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
-  if (!sent.empty()) EXPECT_EQ(FieldOf(sent[0], "QUERY"), c.text);
+  if (!sent.empty()) {
+    EXPECT_EQ(FieldOf(sent[0], "QUERY"), c.text);
+  }
   EXPECT_EQ(PanelsShown(), c.sent);
 }
 
