@@ -79,6 +79,44 @@ std::optional<double> FromChars(std::string_view text) {
   return value;
 }
 
+// Coordinates are short decimals: digits with a mark among them. Up to 15 digits form an exact
+// whole number and every power of ten up to 10^22 is exact, so one division rounds correctly,
+// giving what from_chars gives, only sooner.
+std::optional<double> ShortDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr std::size_t kNoMark = std::string_view::npos;
+  const std::size_t n = text.size();
+  if (n > 16) return std::nullopt;
+  std::uint64_t whole = 0;
+  std::size_t mark = kNoMark;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit < 10) {
+      whole = whole * 10 + digit;
+    } else if (text[i] == '.' && mark == kNoMark) {
+      mark = i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  const std::size_t digits = mark == kNoMark ? n : n - 1;
+  if (digits == 0 || digits > 15) return std::nullopt;
+  return static_cast<double>(whole) / kPowers[mark == kNoMark ? 0 : n - 1 - mark];
+}
+
+// Any text that IsPlainNumber accepts, through from_chars.
+std::optional<double> PlainNumber(std::string_view text) {
+  bool grouped = false;
+  if (!IsPlainNumber(text, grouped)) return std::nullopt;
+  if (!grouped) return FromChars(text);
+  std::string digits;
+  for (char c : text) {
+    if (c != ',') digits.push_back(c);
+  }
+  return FromChars(digits);
+}
+
 }  // namespace
 
 std::optional<double> ParseDecimalText(std::string_view text) {
@@ -88,18 +126,8 @@ std::optional<double> ParseDecimalText(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  bool grouped = false;
-  if (!IsPlainNumber(text, grouped)) return std::nullopt;
-  std::optional<double> value;
-  if (grouped) {
-    std::string digits;
-    for (char c : text) {
-      if (c != ',') digits.push_back(c);
-    }
-    value = FromChars(digits);
-  } else {
-    value = FromChars(text);
-  }
+  std::optional<double> value = ShortDecimal(text);
+  if (!value) value = PlainNumber(text);
   if (value && negative) *value = -*value;
   return value;
 }

@@ -154,19 +154,30 @@ class MemberTable {
     for (const Row* last = row + key.count; row != last; ++row) apply(*row, value);
   }
 
-  // Keys are short; comparing them eight bytes at a time beats a call to memcmp per member.
+  // Keys are short: compared in at most a few word loads (overlapping ones for the tail) rather
+  // than a call to memcmp per member.
+  template <class Word>
+  static bool SameWord(const char* a, const char* b) {
+    Word x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+  }
   static bool SameKey(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a.data() + i, 8);
-      std::memcpy(&y, b.data() + i, 8);
-      if (x != y) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) {
+        if (!SameWord<std::uint64_t>(p + i, q + i)) return false;
+      }
+      return SameWord<std::uint64_t>(p + n - 8, q + n - 8);
     }
-    for (; i < n; ++i) {
-      if (a[i] != b[i]) return false;
+    if (n >= 4)
+      return SameWord<std::uint32_t>(p, q) && SameWord<std::uint32_t>(p + n - 4, q + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] != q[i]) return false;
     }
     return true;
   }

@@ -87,7 +87,7 @@ namespace {
 constexpr std::size_t kBlock = 256;
 
 struct PlaceBlock {
-  explicit PlaceBlock(std::size_t count) : places(std::make_unique<Lugar[]>(count)) {}
+  explicit PlaceBlock(std::size_t count) : places(std::make_unique_for_overwrite<Lugar[]>(count)) {}
   core::TextArena texts;  // declared first, so it goes after the places that borrow from it
   std::unique_ptr<Lugar[]> places;
 };

@@ -153,9 +153,30 @@ class OptionalText {
     bytes_[15] = kAbsent;
   }
   void SetInline(std::string_view s) noexcept {
-    std::memcpy(bytes_, s.data(), s.size());
+    CopyShort(s.data(), s.size());
     bytes_[s.size()] = 0;
     bytes_[15] = static_cast<unsigned char>(s.size());
+  }
+  // At most kInlineMax characters in two overlapping loads and stores: a call to memcpy per text
+  // costs more than the copy when a reply is read.
+  void CopyShort(const char* p, std::size_t n) noexcept {
+    if (n >= 8) {
+      Move<std::uint64_t>(bytes_, p);
+      Move<std::uint64_t>(bytes_ + n - 8, p + n - 8);
+    } else if (n >= 4) {
+      Move<std::uint32_t>(bytes_, p);
+      Move<std::uint32_t>(bytes_ + n - 4, p + n - 4);
+    } else if (n > 0) {
+      bytes_[0] = static_cast<unsigned char>(p[0]);
+      bytes_[n / 2] = static_cast<unsigned char>(p[n / 2]);
+      bytes_[n - 1] = static_cast<unsigned char>(p[n - 1]);
+    }
+  }
+  template <class Word>
+  static void Move(unsigned char* to, const char* from) noexcept {
+    Word w;
+    std::memcpy(&w, from, sizeof w);
+    std::memcpy(to, &w, sizeof w);
   }
   void Assign(std::string_view s) {
     if (s.size() <= kInlineMax) {
