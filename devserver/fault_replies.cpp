@@ -34,6 +34,10 @@ int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Respons
       res.status = 200;
       res.set_content("{\"STATUS\":\"0\"}", kJson);
       return 200;
+    case FaultKind::kBareSuccess:
+      res.status = 200;
+      res.set_content(SuccessReply(), kJson);
+      return 200;
     case FaultKind::kHtmlPage:
       res.status = 200;
       res.set_content("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",

@@ -20,6 +20,7 @@ constexpr KindName kKinds[] = {
     {FaultKind::kCloseConnection, "close"},
     {FaultKind::kStatusAsText, "status-text"},
     {FaultKind::kHtmlPage, "html"},
+    {FaultKind::kBareSuccess, "bare"},
 };
 
 }  // namespace

@@ -13,8 +13,8 @@
 namespace devserver {
 
 // Reads a fault from its control form: kind "delay" (value = milliseconds), "http" (value =
-// status, 500 by default), "status", "malformed", "truncated", "close", "status-text" or
-// "html"; count = how many replies to spoil (absent or 0: until cleared).
+// status, 500 by default), "status", "malformed", "truncated", "close", "status-text", "html"
+// or "bare"; count = how many replies to spoil (absent or 0: until cleared).
 Result<Fault> ParseFault(std::string_view kind, std::string_view value, std::string_view count,
                          int max_delay_ms);
 

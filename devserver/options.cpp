@@ -33,7 +33,7 @@ std::string CommandLineHelp() {
          "  --read-timeout MS   --write-timeout MS   socket time-outs (default 5000)\n"
          "  --fault TARGET:KIND[:VALUE[:COUNT]]  spoil replies of an action, GEOCODE or\n"
          "                      PICTURES; KIND is delay, http, status, malformed, truncated,\n"
-         "                      close, status-text or html (repeatable)\n"
+         "                      close, status-text, html or bare (repeatable)\n"
          "  --fast-hash         cheapest password hashing (tests only)\n"
          "  --no-control        no /_control endpoints\n";
 }

@@ -26,6 +26,7 @@ enum class FaultKind {
   kCloseConnection,  // the connection closed before any byte of the reply
   kStatusAsText,     // {"STATUS": "0"}: a status the app must not accept
   kHtmlPage,         // HTTP 200 with an HTML error page
+  kBareSuccess,      // {"STATUS": 0} and nothing else: every payload member missing
 };
 
 struct Fault {

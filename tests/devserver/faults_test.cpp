@@ -37,6 +37,7 @@ TEST_F(FaultsTest, EachKindSpoilsTheReplyItsWay) {
       {"malformed json", "action=GETSTATES&kind=malformed", true, 200, false, std::nullopt},
       {"status as text", "action=GETSTATES&kind=status-text", true, 200, true, std::nullopt},
       {"html page", "action=GETSTATES&kind=html", true, 200, false, std::nullopt},
+      {"bare success", "action=GETSTATES&kind=bare", true, 200, true, 0},
       {"truncated body", "action=GETSTATES&kind=truncated", false, 0, false, std::nullopt},
       {"connection closed", "action=GETSTATES&kind=close", false, 0, false, std::nullopt},
   };
