@@ -47,11 +47,10 @@ StoredSignIn ReadStoredSignIn(const platform::ProtectedStorage& storage) {
 
 platform::Status WriteStoredSignIn(platform::ProtectedStorage& storage,
                                    const StoredSignIn& signin) {
-  // The kind goes last: a write cut short leaves no kind, which signs nobody in.
-  if (platform::Status s = storage.Set(signin_key::kKind, ""); !s) return s;
-  if (platform::Status s = storage.Set(signin_key::kUsername, signin.username); !s) return s;
-  if (platform::Status s = storage.Set(signin_key::kPassword, signin.password); !s) return s;
-  return storage.Set(signin_key::kKind, SignInKindName(signin.kind));
+  // One rewrite, so a crash leaves the old sign-in or the new one, never a mix or none.
+  return storage.SetAll({{signin_key::kKind, SignInKindName(signin.kind)},
+                         {signin_key::kUsername, signin.username},
+                         {signin_key::kPassword, signin.password}});
 }
 
 platform::Status ClearStoredSignIn(platform::ProtectedStorage& storage) {

@@ -148,6 +148,17 @@ Status ProtectedStorage::Set(std::string_view key, std::string_view value) {
   return saved;
 }
 
+Status ProtectedStorage::SetAll(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  SecretEntries changed = secret_->entries;
+  for (const auto& [key, value] : values)
+    changed.insert_or_assign(std::string(key), std::string(value));
+  Status saved = Save(changed);
+  if (saved) std::swap(changed, secret_->entries);
+  WipeEntries(changed);  // memory keeps matching the disk
+  return saved;
+}
+
 std::optional<std::string> ProtectedStorage::Get(std::string_view key) const {
   auto found = secret_->entries.find(key);
   if (found == secret_->entries.end()) return std::nullopt;

@@ -5,11 +5,13 @@
 // refused with an error, never read as garbage.
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/result.hpp"
 
@@ -30,6 +32,8 @@ class ProtectedStorage {
 
   // Each change rewrites the encrypted file atomically before it returns.
   Status Set(std::string_view key, std::string_view value);
+  // Several entries in one rewrite: after a crash the file holds all of them or none.
+  Status SetAll(std::initializer_list<std::pair<std::string_view, std::string_view>> values);
   std::optional<std::string> Get(std::string_view key) const;
   bool HasKey(std::string_view key) const;
   Status DeleteAll();
