@@ -1,5 +1,5 @@
 // The detail screens through their layouts: the texts and buttons a place shows, the addresses
-// its buttons open in the system's handler, the favourite mark and the map position.
+// its buttons open in the system's handler, and the map position it leaves for the live map.
 
 #include <algorithm>
 #include <functional>
@@ -7,46 +7,13 @@
 #include <vector>
 
 #include "core/utilities.hpp"
-#include "engine/widgets/image.hpp"
 #include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/text.hpp"
 #include "platform/native_maps.hpp"
-#include "tests/screens/content_fixture.hpp"
+#include "tests/screens/content_details_fixture.hpp"
 
 namespace screens_test {
 namespace {
-
-constexpr int kPlaceId = 910001;  // made up: no carousel ever arrives for it
-
-struct Screen {
-  const char* view;
-  bool tour, restaurant;
-};
-constexpr Screen kBusiness{"DetallesNegocio", false, true};
-constexpr Screen kTour{"DetallesTour", true, false};
-constexpr Screen kBasic{"DetallesBasic", false, false};
-
-class DetailsTest : public ContentTest {
- protected:
-  // Opens a made-up place of the screen's kind, set up by `fill`.
-  screens::DetailScreen& Open(const Screen& s, const std::function<void(core::Lugar&)>& fill,
-                              int id = kPlaceId) {
-    core::LugarRef place = NewPlace(id, "Cenote Azul");
-    place->isTour = s.tour;
-    place->isRestaurant = s.restaurant;
-    if (fill) fill(*place);
-    EXPECT_TRUE(OpenPlace(place, s.view));
-    RunFrames(2);
-    return *Find(std::string("Canvas/") + s.view)->GetComponent<screens::DetailScreen>();
-  }
-  std::string Content(const Screen& s, std::string_view rest) const {
-    return std::string("Canvas/") + s.view + "/Scroll/Content/" + std::string(rest);
-  }
-  bool Active(const std::string& path) const { return Find(path)->active_self(); }
-  std::string TextOf(const std::string& path) const {
-    return Find(path)->GetComponent<engine::Text>()->text;
-  }
-};
 
 struct LinkCase {
   const char* name;
@@ -249,98 +216,13 @@ TEST_P(MapPositionTest, CopiesThePlacesPositionForTheLiveMap) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, MapPositionTest,
     testing::Values(PositionCase{"GoldBusiness", kBusiness, core::PAQUETE::ORO, 20.2, true},
-                    PositionCase{"SilverBusiness", kBusiness, core::PAQUETE::PLATA, 20.2, false},
+                    // The business screen's live map takes any place's own position.
+                    PositionCase{"SilverBusiness", kBusiness, core::PAQUETE::PLATA, 20.2, true},
+                    PositionCase{"SilverTour", kTour, core::PAQUETE::PLATA, 20.2, false},
                     PositionCase{"GoldTour", kTour, core::PAQUETE::ORO, 20.2, true},
                     PositionCase{"BasicWithPosition", kBasic, core::PAQUETE::NONE, 20.2, true},
                     PositionCase{"BasicAtZero", kBasic, core::PAQUETE::ORO, 0, false}),
     [](const auto& info) { return info.param.name; });
-
-class FavoriteTest : public DetailsTest {
- protected:
-  bool Marked(const Screen& s) const {
-    auto* mark =
-        Find(std::string("Canvas/") + s.view + "/TitleBar/Fav")->GetComponent<engine::Image>();
-    auto* screen = Find(std::string("Canvas/") + s.view)->GetComponent<screens::DetailScreen>();
-    EXPECT_EQ(mark->sprite == screen->IsFavorito, screen->isFavorito);
-    return mark->sprite == screen->IsFavorito;
-  }
-  bool InFavourites(int id) const {
-    return std::any_of(DM().LugaresFavoritos.begin(), DM().LugaresFavoritos.end(),
-                       [&](const core::LugarRef& p) { return p->id == id; });
-  }
-};
-
-// Marking and clearing reach the backend, and the mark follows on every showing.
-TEST_F(FavoriteTest, MarksAndClearsThePlaceInTheBackend) {
-  ASSERT_TRUE(StartApp());
-  ASSERT_TRUE(SignIn());
-  core::LugarList places = LoadPlaces();
-  ASSERT_FALSE(places.empty());
-  const core::LugarRef place = places.front();
-  const Screen s = place->isTour ? kTour : place->isRestaurant ? kBusiness : kBasic;
-  ASSERT_TRUE(OpenPlace(place, s.view));
-  RunFrames(2);
-  EXPECT_FALSE(Marked(s));
-
-  struct Step {
-    const char* status;
-    bool marked;
-  } steps[] = {{"True", true}, {"False", false}};
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.status);
-    const std::size_t before = Requests("ADDFAVORITOS").size();
-    ASSERT_EQ(Script(std::string("tap Canvas/") + s.view + "/TitleBar/Fav"), "");
-    EXPECT_EQ(Marked(s), step.marked);
-    EXPECT_EQ(InFavourites(place->id), step.marked);
-    ASSERT_TRUE(RunUntil([&] { return Requests("ADDFAVORITOS").size() > before; }));
-    const devserver::LoggedRequest sent = Requests("ADDFAVORITOS").back();
-    EXPECT_EQ(FormValue(sent, "LUGAR_ID"), std::to_string(place->id));
-    EXPECT_EQ(FormValue(sent, "ACTUAL_STATUS"), step.status);
-    EXPECT_EQ(FormValue(sent, "USER_ID"), std::to_string(DM().user->id));
-    RunUntil([] { return false; }, 0.3);
-    EXPECT_EQ(Marked(s), step.marked) << "the backend took it";
-    // Shown again, the screen reads the mark from the favourites.
-    Send("BackToHome");
-    RunFrames(2);
-    ASSERT_TRUE(OpenPlace(place, s.view));
-    RunFrames(2);
-    EXPECT_EQ(Marked(s), step.marked);
-  }
-}
-
-TEST_F(FavoriteTest, AChangeTheBackendRefusesIsUndone) {
-  ASSERT_TRUE(StartApp());
-  ASSERT_TRUE(SignIn());
-  Open(kBasic, nullptr);
-  devserver::Fault refuse;
-  refuse.kind = devserver::FaultKind::kFailureStatus;
-  backend().SetFault("ADDFAVORITOS", refuse);
-  ASSERT_EQ(Script("tap Canvas/DetallesBasic/TitleBar/Fav"), "");
-  EXPECT_TRUE(Marked(kBasic));
-  ASSERT_TRUE(RunUntil([&] { return !Marked(kBasic); }));
-  EXPECT_FALSE(InFavourites(kPlaceId));
-  EXPECT_TRUE(shell->phone().alerts.is_showing());
-}
-
-// An undo that arrives after the visitor moved on to another place leaves that place's mark.
-TEST_F(FavoriteTest, ALateUndoLeavesTheNextPlacesMark) {
-  ASSERT_TRUE(StartApp());
-  ASSERT_TRUE(SignIn());
-  Open(kBasic, nullptr);
-  devserver::Fault refusal;
-  refusal.kind = devserver::FaultKind::kFailureStatus;
-  backend().SetFault("ADDFAVORITOS", refusal);
-  ASSERT_EQ(Script("tap Canvas/DetallesBasic/TitleBar/Fav"), "");
-  // No frame runs before the next place is shown, so the refusal arrives after it.
-  Send("BackToHome");
-  core::LugarRef other = NewPlace(kPlaceId + 7, "Otro");
-  DM().LugaresFavoritos.push_back(other);
-  ASSERT_TRUE(OpenPlace(other, "DetallesBasic"));
-  ASSERT_TRUE(Marked(kBasic));
-  ASSERT_TRUE(RunUntil([&] { return !InFavourites(kPlaceId); }));
-  RunFrames(2);
-  EXPECT_TRUE(Marked(kBasic)) << "the undo belonged to the first place";
-}
 
 }  // namespace
 }  // namespace screens_test

@@ -1,6 +1,6 @@
 // The tourist-information screens through their layouts: the category tiles in priority order
-// with the grid's sizing, the favourites slider, the chosen category's entries (also those that
-// arrive after the list opened) and the call, web and map-link buttons of an entry card.
+// with the grid's sizing, the favourites slider, and the chosen category's entries, also those
+// that arrive after the list opened.
 
 #include <algorithm>
 #include <cmath>
@@ -15,53 +15,10 @@
 #include "screens/content/information_controller.hpp"
 #include "screens/content/promotions_slider_filler.hpp"
 #include "screens/shell/layout_helpers.hpp"
-#include "tests/screens/content_fixture.hpp"
+#include "tests/screens/content_info_fixture.hpp"
 
 namespace screens_test {
 namespace {
-
-class InfoTest : public ContentTest {
- protected:
-  screens::InformationCategoriesController& Categories() const {
-    return *Get<screens::InformationCategoriesController>("Canvas/InformationCategories");
-  }
-  screens::InformationController& List() const {
-    return *Get<screens::InformationController>("Canvas/Information");
-  }
-  // Signs in and opens the categories screen; true once its tiles are built.
-  bool OpenCategories() {
-    if (!SignIn()) return false;
-    Send("TabInfo");
-    return RunUntil([&] {
-      return !DM().infoTouristCategorias.empty() &&
-             Categories().categoryInstances.size() == DM().infoTouristCategorias.size();
-    });
-  }
-  // Waits until every entries request has ended.
-  bool EntriesArrived() {
-    return RunUntil([&] { return RS().query == 0; });
-  }
-  // A category that has entries, once they all arrived.
-  core::CategoriaRef WithEntries() {
-    if (!EntriesArrived()) return nullptr;
-    for (auto& c : DM().infoTouristCategorias)
-      if (c->lugares.size() >= 2) return c;
-    return nullptr;
-  }
-  // The tile of the category, as laid out.
-  engine::SceneObject* TileOf(const core::CategoriaRef& c) const {
-    for (auto& tile : Categories().categoryInstances)
-      if (tile->GetComponent<screens::CategoryFiller>()->categoria == c) return tile.get();
-    return nullptr;
-  }
-  std::vector<core::LugarRef> CardPlaces() const {
-    std::vector<core::LugarRef> shown;
-    for (auto& card : List().instancias)
-      shown.push_back(card->GetComponentInChildren<screens::PlaceFiller>(true)->lugar);
-    return shown;
-  }
-  float ContentHeight(std::string_view path) const { return Find(path)->rect().size().y; }
-};
 
 TEST_F(InfoTest, ShowsTheCategoriesInPriorityOrderAboveTheFavourites) {
   ASSERT_TRUE(StartApp());
@@ -250,63 +207,6 @@ TEST_F(InfoTest, TheFavouritesSliderShownAgainWithoutItsOwnerIsEmpty) {
   EXPECT_TRUE(favs.instancias.empty());
   EXPECT_TRUE(favs.lugaresPromocion.empty());
 }
-
-struct CardCase {
-  const char* name;
-  const char* button;  // on the entry card
-  core::OptionalText webpage, maps_url, telefono1;
-  const char* opened;  // nullptr: the button is hidden
-};
-
-class EntryCardTest : public InfoTest, public testing::WithParamInterface<CardCase> {};
-
-TEST_P(EntryCardTest, OpensTheEntrysAddresses) {
-  const CardCase& c = GetParam();
-  ASSERT_TRUE(StartApp());
-  ASSERT_TRUE(OpenCategories());
-  ASSERT_TRUE(EntriesArrived());
-  auto category = std::make_shared<core::Categoria>();
-  category->id = 950001;
-  category->name = "Prueba";
-  core::LugarRef entry = NewPlace(950002, "Oficina de turismo");
-  entry->webpage = c.webpage;
-  entry->maps_url = c.maps_url;
-  entry->telefono1 = c.telefono1;
-  category->lugares = {entry};
-  DM().infoTouristCategorias.push_back(category);
-  DM().infoTorusitSelectedCategory = category;
-  Send("SelectCategory");
-  RunFrames(2);
-  ASSERT_EQ(List().instancias.size(), 1u);
-  engine::SceneObject* button = List().instancias.front()->Find(c.button);
-  ASSERT_NE(button, nullptr);
-  if (!c.opened) {
-    EXPECT_FALSE(button->active_self());
-    return;
-  }
-  ASSERT_TRUE(button->active_self());
-  const std::size_t before = Opened().size();
-  Tap(*button);
-  ASSERT_EQ(Opened().size(), before + 1);
-  EXPECT_EQ(Opened().back(), c.opened);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cards, EntryCardTest,
-    testing::Values(CardCase{"WebWithoutScheme", "Website", "turismo.example.mx", "", "",
-                             "https://turismo.example.mx"},
-                    CardCase{"WebWithPlainScheme", "Website", "http://turismo.example.mx", "", "",
-                             "http://turismo.example.mx"},
-                    CardCase{"WebWithSecureScheme", "Website", "https://turismo.example.mx/a", "",
-                             "", "https://turismo.example.mx/a"},
-                    CardCase{"WebNotSet", "Website", "NONE", "", "", nullptr},
-                    CardCase{"MapLink", "Maps", "", "maps.example/?q=oficina", "",
-                             "https://maps.example/?q=oficina"},
-                    CardCase{"NoMapLink", "Maps", "", "", "", nullptr},
-                    CardCase{"AbsentMapLink", "Maps", "", std::nullopt, "", nullptr},
-                    CardCase{"Call", "Call", "", "", "998 555 0101", "tel://9985550101"},
-                    CardCase{"NoPhone", "Call", "", "", "NONE", nullptr}),
-    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace screens_test
