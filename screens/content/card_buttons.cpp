@@ -37,6 +37,10 @@ void callBtn::OnFirstFrame() {
   Bind(*this, &core::Lugar::telefono1);
 }
 
+void callBtn::OnHide() {
+  if (!enabled() && btn && PF) ShowControl(btn->object(), false, *PF);
+}
+
 void callBtn::Click() {
   // Switched off on cards that take no calls; the handler may have been bound before that.
   const core::OptionalText* tel = CardText(PF, &core::Lugar::telefono1);

@@ -22,6 +22,8 @@ class callBtn : public engine::Component {
 
  protected:
   void OnFirstFrame() override;
+  // Switched off, the button goes too, rather than staying on the card doing nothing.
+  void OnHide() override;
 };
 
 class WebBtn : public engine::Component {

@@ -13,6 +13,7 @@ struct CardCase {
   const char* button;  // on the entry card
   core::OptionalText webpage, maps_url, telefono1;
   const char* opened;  // nullptr: the button is hidden
+  int category = 950001;
 };
 
 class EntryCardTest : public InfoTest, public testing::WithParamInterface<CardCase> {};
@@ -23,7 +24,7 @@ TEST_P(EntryCardTest, OpensTheEntrysAddresses) {
   ASSERT_TRUE(OpenCategories());
   ASSERT_TRUE(EntriesArrived());
   auto category = std::make_shared<core::Categoria>();
-  category->id = 950001;
+  category->id = c.category;
   category->name = "Prueba";
   core::LugarRef entry = NewPlace(950002, "Oficina de turismo");
   entry->webpage = c.webpage;
@@ -62,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CardCase{"NoMapLink", "Maps", "", "", "", nullptr},
                     CardCase{"AbsentMapLink", "Maps", "", std::nullopt, "", nullptr},
                     CardCase{"Call", "Call", "", "", "998 555 0101", "tel://9985550101"},
-                    CardCase{"NoPhone", "Call", "", "", "NONE", nullptr}),
+                    CardCase{"NoPhone", "Call", "", "", "NONE", nullptr},
+                    // The backend's categories 1 and 8 take no calls.
+                    CardCase{"CategoryWithoutCalls", "Call", "", "", "998 555 0101", nullptr, 8}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
