@@ -49,10 +49,6 @@ void GoogleMapsController::CreateMap2() {
   // The place on display decides, never the position an earlier place left in the store: a
   // place without one gets no marker rather than someone else's.
   place_ = dm->selectedLugar ? PlacePosition(*dm->selectedLugar) : std::nullopt;
-  if (place_) {
-    dm->selectedLatitud = place_->latitude;
-    dm->selectedLongitud = place_->longitude;
-  }
   const platform::LocationPosition visitor = p->device.location.last_position();
   const platform::LatLng centre =
       place_ ? *place_ : platform::LatLng{visitor.latitude, visitor.longitude};
@@ -65,8 +61,10 @@ void GoogleMapsController::CreateMap2() {
   const auto width = static_cast<float>(screen.width);
   const auto height = static_cast<float>(screen.height);
   screenPosition = {0, 0.6f * height, width, 0.4f * height};
+  // The view starts parked: the ticks bring it to screenPosition once that has settled, so a
+  // screen that places it over a placeholder never shows it, touch-taking, anywhere else first.
   engine::Ref<GoogleMapsController> self(this);
-  _map->Show(ViewRect(screenPosition, height), [self] {
+  _map->Show(ViewRect(hideMap, height), [self] {
     if (GoogleMapsController* controller = self.get()) controller->OnMapReady();
   });
 }

@@ -109,8 +109,6 @@ TEST_F(PlaceMapTest, TheMapCentresOnThePlaceWithAMarkerOnIt) {
   EXPECT_EQ(view.padding().top, 0);
   ASSERT_TRUE(Map()._marker.has_value());
   EXPECT_TRUE(LogHas("20.6296-87.0739"));
-  EXPECT_DOUBLE_EQ(DM().selectedLatitud, kLat);
-  EXPECT_DOUBLE_EQ(DM().selectedLongitud, kLon);
 
   // A tap on the marker is only logged: no camera move, no info window.
   Maps().views().back()->TapMarker(view.markers()[0].id);
@@ -137,6 +135,9 @@ TEST_F(PlaceMapTest, APlaceWithoutAPositionGetsNoMarkerNorAnEarlierPlacesPositio
   ASSERT_TRUE(StartHost());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // What a detail screen leaves in the store when it copies no position.
+    DM().selectedLatitud = kLat;
+    DM().selectedLongitud = kLon;
     ShowFor(Place(c.lat, c.lon));
     const platform::MapView& view = *Maps().views().back();
     EXPECT_EQ(view.markers().size(), c.marker ? 1u : 0u);
