@@ -1,5 +1,7 @@
 #include "screens/content/detail_screen.hpp"
 
+#include <optional>
+
 #include "backend/request_system.hpp"
 #include "core/data_manager.hpp"
 #include "core/platform.hpp"

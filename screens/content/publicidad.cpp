@@ -61,7 +61,10 @@ void PublicidadFiller::OnHide() {
 }
 
 void PublicidadFiller::ClearPicture() {
-  if (image) image->texture = nullptr;
+  if (!image) return;
+  image->texture = nullptr;
+  // Black, as while a picture loads, rather than a bare white panel.
+  image->color = engine::Color::Black();
 }
 
 void PublicidadFiller::OnFixedStep() {
