@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -59,6 +62,74 @@ TEST(MemberReadings, Text) {
     } else {
       EXPECT_FALSE(got.has_value()) << got;
     }
+  }
+}
+
+TEST(MemberReadings, TextIntoAnArenaReadsAsTextDoes) {
+  const Case cases[] = {
+      {"short_string", R"("Casa Azul")"},
+      {"longest_inline", R"("abcdefghijklmn")"},
+      {"shortest_kept", R"("abcdefghijklmno")"},
+      {"long_string", R"("https://example.com/pictures/some-long-address.jpg")"},
+      {"escapes", R"("a\"b\u00e9 and enough characters to be long")"},
+      {"number", "19.4326"},
+      {"flag", "true"},
+      {"null", "null"},
+      {"missing", ""},
+      {"array", R"([1, 2, "a long enough string inside"])"},
+  };
+  core::TextArena arena;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto doc = Holder(c.json);
+    const platform::JsonValue v = doc.root()["v"];
+    const char* const befores[] = {"", "a text that was on the heap before", nullptr};
+    for (const char* before : befores) {
+      core::OptionalText field = before;
+      if (before == nullptr) field.AssignIn("a text that was borrowed before", arena);
+      ReadTextIn(field, v, arena);
+      EXPECT_EQ(field, ReadText(v));
+      EXPECT_EQ(field.borrowed(), v.is_string() && field.size() > 14);
+    }
+  }
+}
+
+TEST(MemberReadings, ShortDecimalTextsReadAsFromCharsReadsThem) {
+  std::vector<std::string> texts = {
+      "0.1",
+      "0.3",
+      "5.",
+      ".5",
+      "0",
+      "-0.0",
+      "00.10",
+      "1.000000000000001",
+      "999999999999999",
+      "123456789012345",
+      "1234567890123456",
+      "9007199254740993",
+      "12345678901234.5",
+      ".000000000000001",
+      "-87.123456789012",
+      "+20.5",
+      "  -1.25  ",
+  };
+  char buffer[32];
+  for (int i = 0; i < 2000; ++i) {
+    std::snprintf(buffer, sizeof buffer, "%s%d.%06d", i % 2 ? "-" : "", 20 + i % 90,
+                  (i * 7919) % 1000000);
+    texts.emplace_back(buffer);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::size_t begin = text.find_first_not_of(" +");
+    const std::size_t end = text.find_last_not_of(' ') + 1;
+    double expected = 0;
+    std::from_chars(text.data() + begin, text.data() + end, expected);
+    const auto doc = Holder(("\"" + text + "\"").c_str());
+    const double got = ReadDecimal(doc.root()["v"]);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(std::signbit(got), std::signbit(expected));
   }
 }
 

@@ -258,3 +258,77 @@ TEST(PlaceReading, ReadLugaresOverSeveralBlocks) {
 
 }  // namespace
 }  // namespace backend
+
+namespace backend {
+namespace {
+
+// Every text field a place row fills, for comparing places read either way.
+constexpr core::OptionalText core::Lugar::*kTextFields[] = {
+    &core::Lugar::name,        &core::Lugar::url_photo,         &core::Lugar::url_menu,
+    &core::Lugar::webpage,     &core::Lugar::horario,           &core::Lugar::telefono1,
+    &core::Lugar::telefono2,   &core::Lugar::codigoVestimenta,  &core::Lugar::rangoPrecios,
+    &core::Lugar::direccion,   &core::Lugar::direccionCompleta, &core::Lugar::descripcion,
+    &core::Lugar::category_id, &core::Lugar::maps_url,          &core::Lugar::lat,
+    &core::Lugar::lon,         &core::Lugar::DescriptionTour,   &core::Lugar::HeaderTour,
+    &core::Lugar::TheirTours,
+};
+
+// Places with texts on both sides of the inline limit, some members of other kinds, and a few
+// members missing, so that every path of a text row is taken.
+std::string LongPlaces(int count) {
+  std::string text = R"({"LUGARES": [)";
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    text += (i ? "," : "") + std::string(R"({"ID": )") + n + R"(, "NOMBRE": "Lugar de prueba )" +
+            n + R"(", "URL": "http://127.0.0.1:8080/pictures/place-)" + n +
+            R"(.jpg", "URL_MENU": "", "WEBPAGE": 12345678901234567, "HORARIO": ")" +
+            std::string(static_cast<std::size_t>(i % 40), 'h') +
+            R"(", "TELEFONO1": null, "DIRECCION": "Calle )" + n +
+            R"( Norte, Col. Centro", "DESCRIPCION": {"es": "objeto"}, "CATEGORYID": ")" + n +
+            R"(", "MAPS_URL": "https://www.google.com/maps/search/?api=1&query=)" + n +
+            R"(", "LATITUD": "20.000370", "LONGITUD": -87.5, "HEADERTOURS": true})";
+  }
+  return text + "]}";
+}
+
+TEST(PlaceReading, ReadLugaresReadsEveryTextAsReadLugarDoes) {
+  const auto doc = Parse(LongPlaces(300));
+  for (PlaceMembers members :
+       {PlaceMembers::kCatalogue, PlaceMembers::kNoMapsLink, PlaceMembers::kSearch}) {
+    core::LugarList list;
+    ReadLugares(doc.root()["LUGARES"], members, list);
+    ASSERT_EQ(list.size(), 300u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const core::LugarRef alone = ReadLugar(doc.root()["LUGARES"].at(i), members);
+      for (auto field : kTextFields) {
+        ASSERT_EQ((*list[i]).*field, (*alone).*field) << "place " << i;
+      }
+      ASSERT_EQ(list[i]->latitud, alone->latitud);
+      ASSERT_EQ(list[i]->longitud, alone->longitud);
+    }
+    EXPECT_TRUE(list[5]->url_photo.borrowed());
+  }
+}
+
+TEST(PlaceReading, APlaceCopiedOrMovedOutOfItsBlockOutlivesIt) {
+  const auto doc = Parse(LongPlaces(3));
+  core::LugarList list;
+  ReadLugares(doc.root()["LUGARES"], PlaceMembers::kCatalogue, list);
+  const core::Lugar expected = *ReadLugar(doc.root()["LUGARES"].at(1), PlaceMembers::kCatalogue);
+  const core::Lugar copied = *list[1];
+  const core::Lugar moved = std::move(*list[1]);
+  // Screens write over the texts of listed places; the block must not free what it lent.
+  list[0]->url_photo = "http://127.0.0.1:8080/pictures/another-place.jpg";
+  list[0]->name = std::nullopt;
+  list[2]->maps_url = list[0]->url_photo;
+  list.clear();  // the last reference to the block: under ASan, borrowed texts would fault below
+  for (auto field : kTextFields) {
+    EXPECT_EQ(copied.*field, expected.*field);
+    EXPECT_EQ(moved.*field, expected.*field);
+    EXPECT_FALSE((copied.*field).borrowed());
+    EXPECT_FALSE((moved.*field).borrowed());
+  }
+}
+
+}  // namespace
+}  // namespace backend

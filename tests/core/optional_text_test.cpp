@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace core {
 namespace {
@@ -105,6 +107,105 @@ TEST(OptionalText, StreamsWriteNothingForAbsentButPrintersShowIt) {
   EXPECT_EQ(log.str(), "call: |555");
   EXPECT_EQ(testing::PrintToString(OptionalText()), "(absent)");
   EXPECT_EQ(testing::PrintToString(OptionalText("")), "\"\"");
+}
+
+// Texts taken into an arena: inline when short, borrowed when long, of any length up to several
+// chunks. Whatever copies or moves them out owns its characters, so it outlives the arena.
+class BorrowedText : public testing::TestWithParam<std::size_t> {
+ protected:
+  static std::string Chars(std::size_t n) {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+    return s;
+  }
+  std::unique_ptr<TextArena> arena_ = std::make_unique<TextArena>();
+};
+
+TEST_P(BorrowedText, KeepsTheCharactersAndBorrowsOnlyWhenLong) {
+  const std::string chars = Chars(GetParam());
+  OptionalText t;
+  t.AssignIn(chars, *arena_);
+  EXPECT_TRUE(t.has_value());
+  EXPECT_EQ(t.view(), chars);
+  EXPECT_EQ(t.c_str()[chars.size()], '\0');
+  EXPECT_EQ(t.borrowed(), chars.size() > 14);
+  EXPECT_EQ(t, OptionalText(chars));
+}
+
+TEST_P(BorrowedText, CopiesAndMovesOutOwnTheirCharactersAndOutliveTheArena) {
+  const std::string chars = Chars(GetParam());
+  OptionalText source;
+  source.AssignIn(chars, *arena_);
+  OptionalText copied(source);
+  OptionalText copy_assigned = "something long enough to be on the heap";
+  copy_assigned = source;
+  OptionalText moved_from_a, moved_from_b;
+  moved_from_a.AssignIn(chars, *arena_);
+  moved_from_b.AssignIn(chars, *arena_);
+  OptionalText moved(std::move(moved_from_a));
+  OptionalText move_assigned = "another text long enough for the heap";
+  move_assigned = std::move(moved_from_b);
+  EXPECT_FALSE(moved_from_a.has_value());  // NOLINT: a moved-from text is absent
+  EXPECT_FALSE(moved_from_b.has_value());  // NOLINT
+
+  // Growing past 16 moves the first 16 texts; the 17th stays where it was read, borrowing.
+  std::vector<OptionalText> grown(16);
+  for (OptionalText& t : grown) t.AssignIn(chars, *arena_);
+  grown.emplace_back().AssignIn(chars, *arena_);
+  EXPECT_EQ(grown.back().borrowed(), chars.size() > 14);
+
+  arena_.reset();  // under ASan, a text still borrowing would fault on the reads below
+  for (const OptionalText* t : {&copied, &copy_assigned, &moved, &move_assigned}) {
+    EXPECT_FALSE(t->borrowed());
+    EXPECT_EQ(t->view(), chars);
+  }
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_FALSE(grown[i].borrowed());
+    EXPECT_EQ(grown[i].view(), chars);
+  }
+}
+
+TEST_P(BorrowedText, AssigningOverABorrowedTextLeavesTheArenaAlone) {
+  const std::string chars = Chars(GetParam());
+  OptionalText neighbour, t;
+  neighbour.AssignIn(chars, *arena_);
+  for (const OptionalText& next : {OptionalText(), OptionalText("short"),
+                                   OptionalText(std::string(40, 'h')), OptionalText(chars)}) {
+    t.AssignIn(chars, *arena_);
+    t = next;
+    EXPECT_EQ(t, next);
+    EXPECT_FALSE(t.borrowed());
+    t.AssignIn(chars, *arena_);
+    t.AssignIn("again", *arena_);
+    EXPECT_EQ(t.view(), "again");
+  }
+  const OptionalText& same = neighbour;
+  neighbour = same;                    // self-assignment keeps the value
+  EXPECT_EQ(neighbour.view(), chars);  // still readable after all that
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BorrowedText,
+                         testing::Values(std::size_t{0}, std::size_t{14}, std::size_t{15},
+                                         std::size_t{300}, std::size_t{5000}, std::size_t{40000}));
+
+TEST(TextArena, TextsOverManyChunksKeepTheirCharacters) {
+  TextArena arena;
+  std::vector<std::string> expected;
+  std::vector<OptionalText> texts(3000);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    // Lengths from a few bytes to well past a chunk, so chunks of both kinds are taken.
+    expected.push_back(
+        std::string(15 + (i * 37) % (i % 100 == 0 ? 30000 : 200), static_cast<char>('A' + i % 26)));
+    texts[i].AssignIn(expected.back(), arena);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(texts[i].view(), expected[i]) << i;
+    ASSERT_TRUE(texts[i].borrowed()) << i;
+  }
+  std::size_t chars = 0;
+  for (const std::string& s : expected) chars += s.size() + 1;
+  EXPECT_GE(arena.capacity(), chars);
+  EXPECT_LT(arena.capacity(), chars + 64 * 1024);  // little left unused
 }
 
 }  // namespace

@@ -212,4 +212,41 @@ TEST(JsonDocumentLife, AReleasedDocumentsBuffersServeTheNextWithoutTouchingLiveO
   EXPECT_EQ(v, "kept");
 }
 
+// Iterators step over whole values: numbers take two tape words, arrays and objects their whole
+// nesting, empty ones included.
+TEST(JsonWalk, MembersAndElementsStepOverValuesOfEveryKind) {
+  auto parsed = JsonDocument::Parse(
+      R"({"i": -3, "u": 18446744073709551615, "d": 2.5, "s": "x", "t": true, "f": false,
+          "n": null, "ea": [], "eo": {}, "deep": [[1, {"a": [2, 3]}], {"b": {}}], "last": 7})");
+  ASSERT_TRUE(parsed.ok());
+  const JsonValue root = parsed->root();
+  std::string keys;
+  for (auto [key, value] : root.members()) keys += std::string(key) + ",";
+  EXPECT_EQ(keys, "i,u,d,s,t,f,n,ea,eo,deep,last,");
+  EXPECT_EQ(root.size(), 11u);
+  EXPECT_EQ(*root["last"].int64(), 7);
+  EXPECT_EQ(root["ea"].size(), 0u);
+  EXPECT_EQ(root["eo"].size(), 0u);
+  EXPECT_EQ(root["u"].int64().error(), JsonError::WrongType);
+
+  std::string kinds;
+  auto arr = JsonDocument::Parse(R"([1, 1.5, 18446744073709551615, [], {"k": [1]}, "s", null, 9])");
+  ASSERT_TRUE(arr.ok());
+  for (JsonValue v : arr->root().elements())
+    kinds += v.is_number() ? 'n' : v.is_string() ? 's' : '.';
+  EXPECT_EQ(kinds, "nnn..s.n");
+  EXPECT_EQ(*arr->root().at(7).int64(), 9);
+  EXPECT_EQ(*arr->root().at(4)["k"].at(0).int64(), 1);
+  EXPECT_EQ(arr->root().at(8).error(), JsonError::OutOfRange);
+}
+
+TEST(JsonWalk, LookupComparesUnescapedKeysAndTakesTheFirstOfTwo) {
+  auto parsed = JsonDocument::Parse(R"({"a\u0062": 1, "ab": 2, "": 3, "a": 4})");
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(*parsed->root()["ab"].int64(), 1);
+  EXPECT_EQ(*parsed->root()[""].int64(), 3);
+  EXPECT_EQ(*parsed->root()["a"].int64(), 4);
+  EXPECT_EQ(parsed->root()["abc"].error(), JsonError::MissingMember);
+}
+
 }  // namespace
