@@ -17,6 +17,9 @@ std::string Bootstrap(AppWiring& wiring) {
   wiring.runtime = Runtime::Start(shell, wiring.options, config, error);
   if (!wiring.runtime) return error;
   Runtime* runtime = wiring.runtime.get();
+  if (shell.headless())
+    runtime->set_network_pace(
+        std::chrono::milliseconds(static_cast<int>(shell.settings().frame_seconds * 1000)));
   shell.before_frame = [runtime] { runtime->BeforeFrame(); };
   return "";
 }

@@ -179,6 +179,7 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
 }
 
 void Runtime::BeforeFrame() {
+  if (network_pace_.count() > 0 && http_.in_flight() > 0) http_.Wait(network_pace_);
   http_.Poll();
   facebook_.Poll();
 }

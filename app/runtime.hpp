@@ -3,6 +3,7 @@
 // development backend (unless an external one is named), the services holder, every screen
 // layout and the navigation graph. The executable and the screen tests both start one.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ class Runtime {
 
   // What the frame loop does before each engine frame: move the exchanges and the SDK along.
   void BeforeFrame();
+  // Headless runs advance engine time by a fixed step whatever the wall clock says; with a
+  // pace, a frame with exchanges in flight first waits up to that long for the network, so
+  // engine time cannot run ahead of a slow backend and time its requests out.
+  void set_network_pace(std::chrono::milliseconds pace) { network_pace_ = pace; }
 
   const core::AppSettings& settings() const { return settings_; }
   platform::Http& http() { return http_; }
@@ -76,6 +81,7 @@ class Runtime {
   std::unique_ptr<core::Platform> platform_;
   engine::Ref<engine::SceneObject> services_;
   engine::Ref<engine::SceneObject> canvas_;
+  std::chrono::milliseconds network_pace_{0};
 };
 
 }  // namespace app

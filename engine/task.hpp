@@ -89,7 +89,8 @@ struct WaitSeconds {
 };
 
 // co_await WaitUntil{pred}: go on at once if pred() holds, else resume in the first later frame
-// where it does.
+// where it does. With g++ 12, name the awaiter (`engine::WaitUntil until{pred}; co_await until;`)
+// when pred captures: its coroutine lowering can free a temporary awaiter's lambda too early.
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }

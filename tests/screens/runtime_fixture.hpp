@@ -10,6 +10,8 @@
 //     EXPECT_EQ(Script("tap Canvas/Home/Tiles/Tile0"), "");
 //   }
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,16 +38,20 @@ class RuntimeTest : public testing::Test {
   // A fresh data directory per test, so each starts as a first install.
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps two builds running the same test apart.
     data_dir_ = std::filesystem::path(testing::TempDir()) / "paseo_screens" /
-                (std::string(info->test_suite_name()) + "." + info->name());
+                (std::string(info->test_suite_name()) + "." + info->name() + "." +
+                 std::to_string(::getpid()));
     std::filesystem::remove_all(data_dir_);
     options.headless = true;
     options.data_dir = data_dir_.string();
     options.shots_dir = (data_dir_ / "shots").string();
   }
   void TearDown() override {
-    runtime.reset();  // the world goes first: its components use what the runtime owns
-    shell.reset();
+    shell.reset();  // the world goes first: its components use what the runtime owns
+    runtime.reset();
+    // A failed test keeps its directory to look at.
+    if (!HasFailure()) std::filesystem::remove_all(data_dir_);
   }
 
   // Opens the shell and starts the app; false (with the reason recorded) when it cannot.
@@ -69,6 +75,7 @@ class RuntimeTest : public testing::Test {
       return false;
     }
     app::Runtime* r = runtime.get();
+    r->set_network_pace(std::chrono::milliseconds(50));
     shell->before_frame = [r] { r->BeforeFrame(); };
     return true;
   }
@@ -85,7 +92,6 @@ class RuntimeTest : public testing::Test {
     const int frames = static_cast<int>(seconds / shell->settings().frame_seconds);
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
-      runtime->http().Wait(std::chrono::milliseconds(2));
       shell->Frame(shell->settings().frame_seconds);
     }
     return done();
