@@ -2,7 +2,9 @@
 // The reservation form: name, last name, phone, the number of people, a day from the calendar
 // and an hour, sent to the backend for the place being shown.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/catalogue_records.hpp"
@@ -36,7 +38,8 @@ class ReservacionController : public engine::Component {
   engine::Ref<HourSelector> HS;
   engine::Ref<CalendarController> CC;
 
-  // Every field typed, an hour chosen, and a day that the shown month has and that is not past.
+  // Every field typed, an hour chosen, a day that the shown month has and that is not past, and
+  // no reservation of this form still waiting for its answer.
   bool CanSend() const;
   // Fills the store's reservacion and sends it; the request tells the visitor how it went.
   void Send();
@@ -54,6 +57,11 @@ class ReservacionController : public engine::Component {
  private:
   std::string ChosenDay() const;
   std::string ChosenHour() const;
+  std::size_t AlertsShown() const;
+
+  // Set while a sent reservation has not been answered: the request tells every outcome with one
+  // alert, so the answer has come once more alerts have been shown than when it was sent.
+  std::optional<std::size_t> waiting_since_alerts_;
 };
 
 }  // namespace screens

@@ -243,5 +243,39 @@ TEST_F(PlaceMapTest, ADragSendsTheMapOffScreenUntilItEnds) {
   EXPECT_TRUE(shell->log().Contains("end"));
 }
 
+// The business details carry the map at the end of their content; the reservation form, shown
+// in their place, removes it, and coming back makes a new one.
+TEST_F(PlaceMapTest, TheBusinessDetailsHostTheMapAndTheFormTakesItAway) {
+  layouts.push_back("DetallesNegocio.layout.json");
+  ASSERT_TRUE(StartApp());
+  core::LugarRef place = Place(kLat, kLon);
+  place->id = 1;
+  place->isRestaurant = true;
+  DM().selectedLugar = place;
+  Send("SelectBusiness");
+  ASSERT_TRUE(RunUntil([&] { return Shown("DetallesNegocio"); }, 2));
+  RunFrames(3);
+  ASSERT_EQ(Maps().live_views(), 1);
+  EXPECT_EQ(Maps().views().back()->markers().size(), 1u);
+
+  // Scrolled to the end, the map fills its 600-unit area (200 pixels) above the tab bar.
+  ASSERT_EQ(Script("scroll Canvas/DetallesNegocio/Scroll -40"), "");
+  for (int i = 0; i < 4; ++i) Tick();
+  const platform::ScreenRect at = Maps().views().back()->rect();
+  EXPECT_FLOAT_EQ(at.x, 0);
+  EXPECT_FLOAT_EQ(at.width, 360);
+  EXPECT_NEAR(at.height, 200, 1e-3);
+  EXPECT_NEAR(at.y, 60 - 616.f * 15 / 1920, 1e-3);  // its bottom on the bar's top, lowered
+
+  Send("MakeReservation");
+  ASSERT_TRUE(RunUntil([&] { return Shown("Reservacion"); }, 2));
+  EXPECT_EQ(Maps().live_views(), 0);
+  Send("Back");
+  ASSERT_TRUE(RunUntil([&] { return Shown("DetallesNegocio"); }, 2));
+  RunFrames(2);
+  EXPECT_EQ(Maps().views().size(), 2u);
+  EXPECT_EQ(Maps().live_views(), 1);
+}
+
 }  // namespace
 }  // namespace screens_test

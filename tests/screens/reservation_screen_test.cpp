@@ -344,8 +344,14 @@ TEST_F(ReservationScreenTest, SendsTheFormAsTypedAndConfirmsOnlyWhenTaken) {
   backend().ClearRequestLog();
   const std::size_t alerts = shell->phone().alerts.shown().size();
 
-  ASSERT_EQ(Script("tap " + Path("Send")), "");
+  devserver::Fault slow{devserver::FaultKind::kDelay};
+  slow.delay_ms = 300;
+  backend().SetFault("SENDRESERVATION", slow);
+
+  ASSERT_EQ(Script("tap " + Path("Send") + "\nframes 3"), "");
   EXPECT_EQ(shell->phone().alerts.shown().size(), alerts);  // nothing promised yet
+  EXPECT_FALSE(SendButton().interactable);                  // and no second booking
+  Form().Send();
   ASSERT_TRUE(RunUntil([&] { return shell->phone().alerts.shown().size() > alerts; }));
 
   const auto sent = Requests("SENDRESERVATION");
@@ -427,6 +433,7 @@ TEST_F(ReservationScreenTest, AReservationNotTakenIsReportedAndTheFormKept) {
     EXPECT_EQ(Calendar().selected_day, 20);
     while (alerts.is_showing()) alerts.PressOk();
     RunFrames(1);
+    EXPECT_TRUE(SendButton().interactable);  // another try is possible
   }
 }
 
