@@ -23,6 +23,11 @@ TEST_F(RuntimeStartTest, SendsTheVersionCheckToTheEmbeddedBackendFirst) {
   EXPECT_TRUE(RunUntil([&] { return LogHas("\"STATUS\""); }));
 }
 
+TEST_F(RuntimeStartTest, EveryViewOfTheGraphHasItsLayout) {
+  allow_missing_views = false;
+  EXPECT_TRUE(Start());
+}
+
 TEST_F(RuntimeStartTest, SettingsFromTheCommandLineReachTheServices) {
   options.settings = {"app_version=9.9.9"};
   ASSERT_TRUE(Start());
