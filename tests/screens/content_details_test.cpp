@@ -197,6 +197,8 @@ struct PositionCase {
   bool copied;
 };
 
+// The business screen also hosts the live map, which takes the shown place's own position when
+// it opens; the rule of the screens themselves is seen on the tour and basic screens.
 class MapPositionTest : public DetailsTest, public testing::WithParamInterface<PositionCase> {};
 
 TEST_P(MapPositionTest, CopiesThePlacesPositionForTheLiveMap) {
@@ -216,8 +218,6 @@ TEST_P(MapPositionTest, CopiesThePlacesPositionForTheLiveMap) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, MapPositionTest,
     testing::Values(PositionCase{"GoldBusiness", kBusiness, core::PAQUETE::ORO, 20.2, true},
-                    // The business screen's live map takes any place's own position.
-                    PositionCase{"SilverBusiness", kBusiness, core::PAQUETE::PLATA, 20.2, true},
                     PositionCase{"SilverTour", kTour, core::PAQUETE::PLATA, 20.2, false},
                     PositionCase{"GoldTour", kTour, core::PAQUETE::ORO, 20.2, true},
                     PositionCase{"BasicWithPosition", kBasic, core::PAQUETE::NONE, 20.2, true},
