@@ -3,8 +3,10 @@
 // registration order: each later one reports its time as a ratio of the earlier ones.
 //   "x_bare_parse": time / bare parse (the reader aims at 2 or less)
 //   "x_reader":     nlohmann's time / the reader's (aims at 8 or more)
+//   "x_reply_held": heap the read list holds / the reply's size (aims at 1.5 or less)
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <simdjson.h>
 
 #include <chrono>
@@ -43,6 +45,29 @@ void Report(benchmark::State& state, double seconds) {
   if (bare_parse_seconds > 0) state.counters["x_bare_parse"] = seconds / bare_parse_seconds;
 }
 
+// Heap in use, the allocator's own headers included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// What a list read from the reply keeps on the heap once the document is gone, per reply byte.
+// A first reading leaves the reader's buffers in place, so that only the list is counted.
+double HeldPerReplyByte() {
+  core::LugarList lugares;
+  const auto read = [&lugares] {
+    auto doc = platform::JsonDocument::Parse(Reply());
+    if (doc.ok())
+      backend::ReadLugares(doc->root()["LUGARES"], backend::PlaceMembers::kCatalogue, lugares);
+  };
+  read();
+  lugares = core::LugarList();
+  const std::size_t before = HeapInUse();
+  read();
+  const std::size_t after = HeapInUse();
+  return static_cast<double>(after - before) / static_cast<double>(Reply().size());
+}
+
 void BM_BareDomParse(benchmark::State& state) {
   const std::string& text = Reply();
   simdjson::dom::parser parser;
@@ -72,6 +97,8 @@ void BM_ReadPlacesReply(benchmark::State& state) {
   if (lugares.size() != kPlaces) state.SkipWithError("wrong number of places");
   reader_seconds = SecondsPerIteration(start, state);
   Report(state, reader_seconds);
+  lugares.clear();
+  state.counters["x_reply_held"] = HeldPerReplyByte();
 }
 
 void BM_ReadPlacesReplyNlohmann(benchmark::State& state) {
