@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -27,9 +28,9 @@ bool FileExists(const std::string& path) {
 }
 
 std::vector<std::uint8_t> KeyFileBytes(const Key& key) {
-  std::vector<std::uint8_t> bytes(std::begin(kKeyMagic), std::end(kKeyMagic));
-  bytes.insert(bytes.end(), key.begin(), key.end());
-  bytes.resize(kKeyFileSize);
+  std::vector<std::uint8_t> bytes(kKeyFileSize);
+  std::copy(std::begin(kKeyMagic), std::end(kKeyMagic), bytes.begin());
+  std::copy(key.begin(), key.end(), bytes.begin() + sizeof(kKeyMagic));
   crypto_generichash(bytes.data() + sizeof(kKeyMagic) + key.size(), kCheckBytes, key.data(),
                      key.size(), nullptr, 0);
   return bytes;
