@@ -16,11 +16,6 @@ namespace screens_test {
 
 class AccountTest : public RuntimeTest {
  protected:
-  // The backend stops only once the exchanges in flight have ended.
-  void TearDown() override {
-    if (runtime) RunUntil([&] { return runtime->http().in_flight() == 0; }, 3);
-    RuntimeTest::TearDown();
-  }
   // Starts the app and runs until `view` is shown and has had its first frame.
   bool StartUntilShown(std::string_view view) {
     if (!Start()) return false;

@@ -166,7 +166,7 @@ TEST_F(CarouselTest, TakesThePlacesCarouselFromTheBackend) {
   ASSERT_TRUE(WaitCarousel(screen));
   const auto carousels = Requests("GETCARROUSEL");
   ASSERT_FALSE(carousels.empty());
-  EXPECT_EQ(FormValue(carousels.back(), "LUGAR_ID"), std::to_string((*tour)->id));
+  EXPECT_EQ(FieldOf(carousels.back(), "LUGAR_ID"), std::to_string((*tour)->id));
   const core::Carrusel& c = *screen.carrusel;
   const core::OptionalText* photos[] = {&c.url_photo1, &c.url_photo2, &c.url_photo3, &c.url_photo4,
                                         &c.url_photo5};

@@ -49,9 +49,9 @@ TEST_F(FavoriteTest, MarksAndClearsThePlaceInTheBackend) {
     EXPECT_EQ(InFavourites(place->id), step.marked);
     ASSERT_TRUE(RunUntil([&] { return Requests("ADDFAVORITOS").size() > before; }));
     const devserver::LoggedRequest sent = Requests("ADDFAVORITOS").back();
-    EXPECT_EQ(FormValue(sent, "LUGAR_ID"), std::to_string(place->id));
-    EXPECT_EQ(FormValue(sent, "ACTUAL_STATUS"), step.status);
-    EXPECT_EQ(FormValue(sent, "USER_ID"), std::to_string(DM().user->id));
+    EXPECT_EQ(FieldOf(sent, "LUGAR_ID"), std::to_string(place->id));
+    EXPECT_EQ(FieldOf(sent, "ACTUAL_STATUS"), step.status);
+    EXPECT_EQ(FieldOf(sent, "USER_ID"), std::to_string(DM().user->id));
     RunUntil([] { return false; }, 0.3);
     EXPECT_EQ(Marked(s), step.marked) << "the backend took it";
     // Shown again, the screen reads the mark from the favourites.

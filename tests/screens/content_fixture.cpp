@@ -29,32 +29,9 @@ core::LugarRef NewPlace(int id, std::string name) {
   return place;
 }
 
-std::string FormValue(const devserver::LoggedRequest& request, std::string_view name) {
-  for (const auto& f : request.fields)
-    if (f.name == name) return f.value;
-  return "";
-}
-
 void ContentTest::SetUp() {
   RuntimeTest::SetUp();
-  const fs::path assets(PASEO_ASSETS_DIR);
-  test_assets_ = fs::path(options.data_dir).parent_path() /
-                 (fs::path(options.data_dir).filename().string() + ".assets");
-  fs::remove_all(test_assets_);
-  fs::create_directories(test_assets_ / "layouts");
-  fs::create_directory_symlink(assets / "ui", test_assets_ / "ui");
-  fs::create_symlink(assets / "navigation.json", test_assets_ / "navigation.json");
-  fs::create_symlink(assets / "layouts" / "services.json",
-                     test_assets_ / "layouts" / "services.json");
-  for (const std::string& file : ContentLayouts())
-    fs::create_symlink(assets / "layouts" / file, test_assets_ / "layouts" / file);
-  assets_dir = test_assets_.string();
-}
-
-bool ContentTest::StartApp() {
-  if (!Start()) return false;
-  RunSeconds(1.1);
-  return true;
+  UseOnlyLayouts(ContentLayouts());
 }
 
 bool ContentTest::SignIn() {
@@ -120,26 +97,10 @@ void ContentTest::GiveCarousel(const core::Carrusel& carrusel, std::string place
   RunFrames(2);
 }
 
-void ContentTest::Tap(const engine::SceneObject& object) {
-  engine::World& world = shell->world();
-  const engine::Rect screen = engine::ScreenFromWorld(world, object.rect().WorldRect());
-  const engine::Vec2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
-  world.input().PointerDown(centre);
-  world.input().PointerUp(centre);
-  RunFrames(1);
-}
-
 bool ContentTest::LoggedLine(std::string_view line) const {
   for (const auto& l : shell->log().lines())
     if (l.text == line) return true;
   return false;
-}
-
-std::vector<devserver::LoggedRequest> ContentTest::Requests(std::string_view action) const {
-  std::vector<devserver::LoggedRequest> found;
-  for (auto& r : backend().RequestLog())
-    if (r.path.ends_with("/" + std::string(action))) found.push_back(r);
-  return found;
 }
 
 const std::vector<std::string>& ContentTest::Opened() const {

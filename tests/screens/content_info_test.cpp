@@ -27,7 +27,7 @@ TEST_F(InfoTest, ShowsTheCategoriesInPriorityOrderAboveTheFavourites) {
   ASSERT_TRUE(OpenCategories());
   const auto sent = Requests("GETCATEGORIESINFOTOURIST");
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(FormValue(sent.back(), "CITYID"), std::to_string(DM().selectedEstado->id));
+  EXPECT_EQ(FieldOf(sent.back(), "CITYID"), std::to_string(DM().selectedEstado->id));
   EXPECT_TRUE(DM().commingFromHome);
   EXPECT_FALSE(DM().commingFromSub || DM().commingFromQuery);
   EXPECT_GT(shell->phone().device.memory_collections, collections);

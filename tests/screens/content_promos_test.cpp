@@ -137,7 +137,7 @@ TEST_P(BannerKindTest, OpensThePanelOfTheDrawAndAsksForItsKind) {
   EXPECT_EQ(OpenPanels(), std::vector<std::string>{c.panel});
   ASSERT_TRUE(RunUntil([&] { return !Requests("GETPUBLICIDAD").empty(); }));
   const devserver::LoggedRequest sent = Requests("GETPUBLICIDAD").front();
-  EXPECT_EQ(FormValue(sent, "PUBLICIDAD_TYPE"), c.type);
+  EXPECT_EQ(FieldOf(sent, "PUBLICIDAD_TYPE"), c.type);
   ASSERT_EQ(sent.fields.size(), 3u) << "no destination fields";
   // The backend's banner of that kind arrives in the panel's widget.
   auto* widget = Panel(c.panel).Find("Banner")->GetComponent<engine::RawImage>();
@@ -189,7 +189,7 @@ TEST_P(BannerTapTest, OpensWhatTheBannerLeadsTo) {
   const auto places = Requests("GETPLACE");
   if (c.line && std::string(c.line) == "1") {
     ASSERT_EQ(places.size(), 1u);
-    EXPECT_EQ(FormValue(places.front(), "PLACEID"), std::to_string(c.lugarID));
+    EXPECT_EQ(FieldOf(places.front(), "PLACEID"), std::to_string(c.lugarID));
   } else {
     EXPECT_TRUE(places.empty());
   }

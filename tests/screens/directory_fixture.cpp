@@ -50,12 +50,6 @@ std::string Transition(const platform::JsonValue& t, const std::set<std::string>
 
 }  // namespace
 
-std::string FieldOf(const devserver::LoggedRequest& request, std::string_view name) {
-  for (const auto& f : request.fields)
-    if (f.name == name) return f.value;
-  return "";
-}
-
 core::LugarRef MakePlace(int id, std::string name, core::PAQUETE paquete) {
   auto place = std::make_shared<core::Lugar>();
   place->id = id;
@@ -94,27 +88,10 @@ std::string DirectoryGraph(std::string_view full_graph, const std::set<std::stri
 
 void DirectoryTest::SetUp() {
   RuntimeTest::SetUp();
-  const fs::path assets(PASEO_ASSETS_DIR);
-  test_assets_ = fs::path(options.data_dir).parent_path() /
-                 (fs::path(options.data_dir).filename().string() + ".assets");
-  fs::remove_all(test_assets_);
-  fs::create_directories(test_assets_ / "layouts");
-  fs::create_directory_symlink(assets / "ui", test_assets_ / "ui");
-  fs::create_symlink(assets / "layouts" / "services.json",
-                     test_assets_ / "layouts" / "services.json");
-  for (const std::string& file : DirectoryLayouts())
-    fs::create_symlink(assets / "layouts" / file, test_assets_ / "layouts" / file);
   const std::set<std::string> views = {"TabBar", "MenuPrincipal", "MenuCategory",
                                        "DetallesCategoria", "Favoritos"};
-  std::ofstream(test_assets_ / "navigation.json")
-      << DirectoryGraph(ReadText(assets / "navigation.json"), views);
-  assets_dir = test_assets_.string();
-}
-
-bool DirectoryTest::StartApp() {
-  if (!Start()) return false;
-  RunSeconds(1.1);
-  return true;
+  UseOnlyLayouts(DirectoryLayouts(),
+                 DirectoryGraph(ReadText(fs::path(PASEO_ASSETS_DIR) / "navigation.json"), views));
 }
 
 bool DirectoryTest::EnterHome() {
@@ -128,27 +105,11 @@ bool DirectoryTest::EnterHome() {
   });
 }
 
-void DirectoryTest::Tap(const engine::SceneObject& object) {
-  engine::World& world = shell->world();
-  const engine::Rect screen = engine::ScreenFromWorld(world, object.rect().WorldRect());
-  const engine::Vec2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
-  world.input().PointerDown(centre);
-  world.input().PointerUp(centre);
-  RunFrames(1);
-}
-
 void DirectoryTest::TypeAndSubmit(const engine::SceneObject& field, std::string_view text) {
   Tap(field);
   shell->world().input().TextTyped(std::string(text));
   shell->world().input().KeyPressed(engine::Key::kEnter);
   RunFrames(1);
-}
-
-std::vector<devserver::LoggedRequest> DirectoryTest::Requests(std::string_view action) const {
-  std::vector<devserver::LoggedRequest> found;
-  for (auto& r : backend().RequestLog())
-    if (r.path.ends_with("/" + std::string(action))) found.push_back(r);
-  return found;
 }
 
 std::vector<std::string> DirectoryTest::TakeEvents() {

@@ -35,9 +35,6 @@ inline const std::vector<std::string>& DirectoryLayouts() {
   return files;
 }
 
-// The value of a form field of a logged request; empty when it has none.
-std::string FieldOf(const devserver::LoggedRequest& request, std::string_view name);
-
 // A place made here rather than read from a reply.
 core::LugarRef MakePlace(int id, std::string name, core::PAQUETE paquete);
 
@@ -47,35 +44,16 @@ std::string DirectoryGraph(std::string_view full_graph, const std::set<std::stri
 class DirectoryTest : public RuntimeTest {
  protected:
   void SetUp() override;
-  // Lets the exchanges in flight end first: the backend would otherwise wait for them to time
-  // out before it stops.
-  void TearDown() override {
-    if (runtime) RunUntil([&] { return runtime->http().in_flight() == 0; }, 3);
-    RuntimeTest::TearDown();
-  }
-
-  // Starts the app and waits past the client's first second.
-  bool StartApp();
   // Loads the destinations, signs in as a new guest and waits for the home's categories.
   bool EnterHome();
 
-  // Presses and lifts the pointer at the object's centre, as a finger would.
-  void Tap(const engine::SceneObject& object);
-  // Runs `seconds` of frames, letting the replies in flight arrive.
-  void Settle(double seconds = 0.5) {
-    RunUntil([] { return false; }, seconds);
-  }
   // Ends the editing of `field` with `text` typed into it, as the visitor confirming it.
   void TypeAndSubmit(const engine::SceneObject& field, std::string_view text);
 
-  std::vector<devserver::LoggedRequest> Requests(std::string_view action) const;
   void ClearRequests() { backend().ClearRequestLog(); }
   // Events sent since the last call, in order, from the device log.
   std::vector<std::string> TakeEvents();
 
-  backend::RequestSystem& RS() const { return *core::SingletonManager::singleton->RS; }
-
-  std::filesystem::path test_assets_;
   std::size_t log_seen_ = 0;
 };
 

@@ -42,9 +42,9 @@ TEST_F(MapsScreenTest, OneEntryPerMapOfTheDestinationInOrder) {
   ASSERT_TRUE(OpenList());
   const auto asked = Requests("GETMAPS");
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(FieldValue(asked[0], "CITYID"), std::to_string(DM().selectedEstado->id));
-  EXPECT_EQ(FieldValue(asked[0], "LENGUAGE"), "ENGLISH");
-  EXPECT_FALSE(FieldValue(asked[0], "CITY").empty());
+  EXPECT_EQ(FieldOf(asked[0], "CITYID"), std::to_string(DM().selectedEstado->id));
+  EXPECT_EQ(FieldOf(asked[0], "LENGUAGE"), "ENGLISH");
+  EXPECT_FALSE(FieldOf(asked[0], "CITY").empty());
 
   ASSERT_FALSE(DM().mapas.empty());
   std::vector<std::string> expected;

@@ -9,35 +9,9 @@ namespace screens_test {
 
 namespace fs = std::filesystem;
 
-std::string FieldValue(const devserver::LoggedRequest& request, std::string_view name) {
-  for (const auto& f : request.fields)
-    if (f.name == name) return f.value;
-  return "";
-}
-
 void ReservationMapsTest::SetUp() {
   RuntimeTest::SetUp();
-  const fs::path assets(PASEO_ASSETS_DIR);
-  test_assets_ = fs::path(options.data_dir).parent_path() /
-                 (fs::path(options.data_dir).filename().string() + ".assets");
-  fs::remove_all(test_assets_);
-  fs::create_directories(test_assets_ / "layouts");
-  fs::create_directory_symlink(assets / "ui", test_assets_ / "ui");
-  fs::create_symlink(assets / "navigation.json", test_assets_ / "navigation.json");
-  fs::create_symlink(assets / "layouts" / "services.json",
-                     test_assets_ / "layouts" / "services.json");
-  assets_dir = test_assets_.string();
-}
-
-bool ReservationMapsTest::StartApp() {
-  const fs::path assets(PASEO_ASSETS_DIR);
-  for (const std::string& file : layouts)
-    if (!fs::exists(test_assets_ / "layouts" / file))
-      fs::create_symlink(assets / "layouts" / file, test_assets_ / "layouts" / file);
-  if (!Start()) return false;
-  shell->log().set_echo_to_stderr(false);
-  RunSeconds(1.1);
-  return true;
+  UseOnlyLayouts({});
 }
 
 bool ReservationMapsTest::SignIn() {
@@ -70,13 +44,6 @@ core::LugarRef ReservationMapsTest::ReservablePlace() {
     }
   }
   return nullptr;
-}
-
-std::vector<devserver::LoggedRequest> ReservationMapsTest::Requests(std::string_view action) const {
-  std::vector<devserver::LoggedRequest> found;
-  for (auto& r : backend().RequestLog())
-    if (r.path.ends_with("/" + std::string(action))) found.push_back(r);
-  return found;
 }
 
 }  // namespace screens_test
