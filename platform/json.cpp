@@ -39,10 +39,13 @@ namespace {
 // The buffers of the last document released, for the next parse on this thread: a reply
 // otherwise allocates and faults in fresh buffers the size of its text.
 thread_local std::unique_ptr<dom::document> spare_document;
+// Only a small reply's buffers are kept: a large one's would stay resident, several times the
+// size of its text, long after its records were read.
+constexpr std::size_t kKeptCapacity = std::size_t{1} << 20;
 }  // namespace
 
 JsonDocument::~JsonDocument() {
-  if (storage_ && !spare_document) {
+  if (storage_ && !spare_document && storage_->document.capacity() <= kKeptCapacity) {
     spare_document = std::make_unique<dom::document>(std::move(storage_->document));
   }
 }
@@ -62,6 +65,7 @@ JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text) {
           .parse_into_document(storage.document, reinterpret_cast<const std::uint8_t*>(text.data()),
                                text.size())
           .get(root);
+  if (parser.capacity() > kKeptCapacity) parser = dom::parser();  // it keeps a copy of the text
   if (failed != simdjson::SUCCESS) return JsonError::ParseError;
   // The parse may have grown the document's buffers, so the tape is taken only now.
   storage.tape = {storage.document.tape.get(), storage.document.string_buf.get(),
