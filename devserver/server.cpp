@@ -20,6 +20,7 @@ struct Server::Impl {
   httplib::Server http;
   std::thread listener;
   std::atomic<bool> listening_ended{false};
+  socket_t listening_socket = INVALID_SOCKET;  // the bound socket, seen when it was made
   int port = 0;
   bool started = false;
   bool stopped = false;  // the HTTP library's server cannot be started again
@@ -28,15 +29,21 @@ struct Server::Impl {
 
 namespace {
 
-void Configure(httplib::Server& http, const Settings& s) {
+// The HTTP library listens with a backlog of 5: a burst of parallel requests (the favourites
+// screen sends one per category at once) overflows it, and the dropped connections wait a whole
+// second for their SYN to be sent again. Listening again on the bound socket raises it.
+constexpr int kListenBacklog = 128;
+
+void Configure(httplib::Server& http, const Settings& s, socket_t& bound) {
   const size_t workers = static_cast<size_t>(std::max(1, s.worker_threads));
   http.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   http.set_payload_max_length(s.body_limit);
   // Address reuse only: with the library's default port sharing, a second server on a busy
   // port would start and silently take half of the first one's connections.
-  http.set_socket_options([](socket_t sock) {
+  http.set_socket_options([&bound](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    bound = sock;
   });
   http.set_read_timeout(s.read_timeout_ms / 1000, (s.read_timeout_ms % 1000) * 1000);
   http.set_write_timeout(s.write_timeout_ms / 1000, (s.write_timeout_ms % 1000) * 1000);
@@ -95,7 +102,7 @@ Status Server::Start() {
     impl_->seed = StoredSeed(*state.db);
   }
 
-  Configure(impl_->http, state.settings);
+  Configure(impl_->http, state.settings, impl_->listening_socket);
   InstallApiRoutes(impl_->http, state);
   InstallContentRoutes(impl_->http, state);
   InstallControlRoutes(impl_->http, state);
@@ -108,6 +115,7 @@ Status Server::Start() {
   } else if (!impl_->http.bind_to_port(host, port)) {
     return Status::Fail("cannot bind " + host + ":" + std::to_string(port));
   }
+  if (impl_->listening_socket != INVALID_SOCKET) ::listen(impl_->listening_socket, kListenBacklog);
   impl_->port = port;
   state.base_url = BaseUrl(state.settings, port);
   impl_->listener = std::thread([this] {
