@@ -1,22 +1,17 @@
-// After a visitor registers, signs in with mail and password through the screens, books a table
-// with a phone number and signs in with Facebook, none of those secrets is anywhere in clear:
-// not in any file of the data directory, not in the device log, not in the preferences.
+// After a visitor registers, signs in with mail and password, books a table with a phone number
+// through the reservation form and signs in with Facebook, all through the screens, none of those
+// secrets is anywhere in clear: not in any file of the data directory, not in the device log, not
+// in the preferences.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "backend/request_system.hpp"
-#include "core/singleton_manager.hpp"
 #include "platform/facebook_sdk.hpp"
-#include "platform/http.hpp"
-#include "platform/json.hpp"
 #include "tests/screens/account_fixture.hpp"
 
 namespace soundness_test {
@@ -59,45 +54,37 @@ class SecretsTest : public screens_test::AccountTest {
     return found;
   }
 
-  void BookATable() {
-    core::DataManager& dm = DM();
-    auto place = std::make_shared<core::Lugar>();
-    place->id = BookablePlace();
-    ASSERT_GT(place->id, 0);
-    *dm.reservacion =
-        core::Reservacion{place, "Ana", "Pérez", kReservationPhone, 2, "20:00", "15/8/2031"};
-    core::SingletonManager::singleton->RS->SendReservation();
-    ASSERT_TRUE(RunUntil([&] { return LogHas("Reservacion exitosa"); }));
-  }
-
-  // A place of the home's categories that takes reservations, asked of the backend directly.
-  int BookablePlace() {
-    auto& rs = *core::SingletonManager::singleton->RS;
-    for (const core::CategoriaRef& categoria : DM().categorias) {
-      const std::vector<platform::FormField> form = {
-          {"ACTION", "GETPLACESBYCATEGORY"},
-          {"CATEGORY_ID", std::to_string(categoria->id)},
-          {"CITY", rs.getCurrentState()},
-          {"CITYID", std::to_string(DM().selectedEstado->id)},
-          {"LENGUAGE", "ENGLISH"}};
-      platform::HttpHandle exchange = runtime->http().Post(
-          backend().api_url() + "GETPLACESBYCATEGORY", form, std::chrono::seconds(5));
-      while (!exchange->done()) {
-        runtime->http().Wait(std::chrono::milliseconds(5));
-        runtime->http().Poll();
-      }
-      const std::string body(exchange->text());
-      auto reply = platform::JsonDocument::Parse(body);
-      if (!reply.ok()) continue;
-      for (const platform::JsonValue& p : reply->root()["LUGARES"].elements())
-        if (p["CAN_RESERVE"].boolean().value_or(false))
-          return static_cast<int>(p["ID"].int64().value_or(-1));
-    }
-    return -1;
+  // Through the restaurant's details and the reservation form, as the booking script does; the
+  // calendar shows the month of the date the phone was given.
+  std::string BookATable() {
+    return Script(
+        "tap-text Restaurants\n"
+        "wait-for MenuCategory 5\n"
+        "seconds 2\n"
+        "tap-text \"Cochinita Pibil Don Julián\"\n"
+        "wait-for DetallesNegocio 5\n"
+        "seconds 1\n"
+        "tap Canvas/DetallesNegocio/Scroll/Content/Reserve\n"
+        "wait-for Reservacion 5\n"
+        "frames 3\n"
+        "type Canvas/Reservacion/Scroll/Content/Name Ana\n"
+        "type Canvas/Reservacion/Scroll/Content/Lastname Ruiz\n"
+        "type Canvas/Reservacion/Scroll/Content/Phone " +
+        std::string(kReservationPhone) +
+        "\n"
+        "tap Canvas/Reservacion/Scroll/Content/Calendar/Grid/Day25\n"
+        "scroll Canvas/Reservacion/Scroll -5\n"
+        "tap Canvas/Reservacion/Scroll/Content/Hours/Btn8\n"
+        "frames 3\n"
+        "tap Canvas/Reservacion/Scroll/Content/Send\n"
+        "wait-for MenuPrincipal 10\n"
+        "expect-log Reservacion exitosa\n"
+        "alert-ok");
   }
 };
 
 TEST_F(SecretsTest, NoPasswordTokenOrPhoneIsKeptOrLoggedInClear) {
+  options.date = app::CalendarDate{2027, 1, 15};
   ASSERT_TRUE(OpenLoginScreen());
   ASSERT_TRUE(shell->log().AlsoWriteTo(options.data_dir + "/device.log").ok());
   ASSERT_EQ(Script("tap Canvas/Login/Register\n"
@@ -118,8 +105,10 @@ TEST_F(SecretsTest, NoPasswordTokenOrPhoneIsKeptOrLoggedInClear) {
             "");
   ASSERT_TRUE(WaitForView("MenuPrincipal"));
   EXPECT_EQ(Stored().password, kPassword);  // kept, but only in protected storage
-  BookATable();
-  ASSERT_EQ(Script("alert-ok"), "");  // the booking's confirmation
+  ASSERT_EQ(BookATable(), "");
+  const auto booked = Requests("SENDRESERVATION");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(Field(booked[0], "TELEFONO"), kReservationPhone);
 
   Send("GoToLogin");
   ASSERT_TRUE(WaitForView("Login"));
