@@ -26,9 +26,7 @@ test-sanitize: setup
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
 bench: setup
-	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPASEO_BENCH=ON > /dev/null
-	@cmake --build build-release -j $(JOBS)
-	@for b in build-release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@JOBS=$(JOBS) scripts/bench build-release
 
 fuzz: setup
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPASEO_FUZZ=ON > /dev/null
