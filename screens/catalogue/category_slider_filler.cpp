@@ -15,6 +15,22 @@ engine::Vec2 StripSize(engine::Vec2 screen) {
   return {width, 600.0f};
 }
 
+void RebuildCategoryStrips(std::vector<engine::Ref<engine::SceneObject>>& instances,
+                           const engine::Ref<engine::SceneObject>& prefab,
+                           const engine::Ref<engine::SceneObject>& parent,
+                           const core::CategoriaList& categorias,
+                           const engine::Ref<engine::ScrollRect>& scroll) {
+  DestroyEntries(instances);
+  if (!prefab || !parent) return;
+  RebuildList(instances, *prefab, *parent, categorias,
+              [&scroll](engine::SceneObject& strip, const core::CategoriaRef& c) {
+                if (auto* forward = strip.GetComponentInChildren<HandlerNoBlocker>(true))
+                  forward->verticalScroll = scroll;
+                if (auto* filler = strip.GetComponent<CategorySliderFiller>())
+                  filler->categoria = c;
+              });
+}
+
 void CategorySliderFiller::OnFirstFrame() {
   if (!isInfoTourist || !categoria) return;
   auto& services = core::SingletonManager::singleton;

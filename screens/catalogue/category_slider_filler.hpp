@@ -10,6 +10,7 @@
 #include "engine/ref.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/raw_image.hpp"
+#include "engine/widgets/scroll_rect.hpp"
 #include "engine/widgets/text.hpp"
 
 namespace screens {
@@ -59,5 +60,13 @@ class SliderCategoryElementFiller : public engine::Component {
 
 // A strip spans the screen's width in a layout 1920 units high, and is 600 units tall.
 engine::Vec2 StripSize(engine::Vec2 screen);
+
+// Rebuilds one place strip per category under `parent` from `prefab`; each strip's drag
+// forwarder hands vertical drags to `scroll`.
+void RebuildCategoryStrips(std::vector<engine::Ref<engine::SceneObject>>& instances,
+                           const engine::Ref<engine::SceneObject>& prefab,
+                           const engine::Ref<engine::SceneObject>& parent,
+                           const core::CategoriaList& categorias,
+                           const engine::Ref<engine::ScrollRect>& scroll);
 
 }  // namespace screens

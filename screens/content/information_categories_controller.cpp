@@ -79,15 +79,8 @@ void InformationCategoriesController::UpdateFavs() {
 }
 
 void InformationCategoriesController::UpdatePlaces() {
-  DestroyEntries(slidersInstances);
-  if (!prefabSliderCategory || !sliderCategoriesParent) return;
-  RebuildList(slidersInstances, *prefabSliderCategory, *sliderCategoriesParent, categorias,
-              [this](engine::SceneObject& strip, const core::CategoriaRef& c) {
-                if (auto* forward = strip.GetComponentInChildren<HandlerNoBlocker>(true))
-                  forward->verticalScroll = scrollRect;
-                if (auto* filler = strip.GetComponent<CategorySliderFiller>())
-                  filler->categoria = c;
-              });
+  RebuildCategoryStrips(slidersInstances, prefabSliderCategory, sliderCategoriesParent, categorias,
+                        scrollRect);
 }
 
 }  // namespace screens
