@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/lat_lng.hpp"
 #include "platform/screen.hpp"
 
 namespace platform {
-
-struct LatLng {
-  double latitude = 0;
-  double longitude = 0;
-  friend bool operator==(const LatLng&, const LatLng&) = default;
-};
 std::string ToString(const LatLng& point);  // "lat/lng: (21.1,-86.8)"
 
 struct CameraPosition {
