@@ -76,6 +76,12 @@ void Canvas::DrawLabel(std::string_view text, int cx, int cy, int scale, Rgb col
   }
 }
 
+void Canvas::DrawLabelLine(std::string_view text, int cx, int y, int scale, Rgb colour) {
+  const std::string plain = PlainUpper(text);
+  const int w = static_cast<int>(plain.size()) * (kGlyphWidth + 1) * scale - scale;
+  DrawLine(plain, cx - w / 2, y, scale, colour);
+}
+
 Rgb Darker(Rgb base, int percent) {
   auto scale = [&](uint8_t v) { return static_cast<uint8_t>(v * (100 - percent) / 100); };
   return {scale(base.r), scale(base.g), scale(base.b)};

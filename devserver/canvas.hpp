@@ -24,6 +24,9 @@ class Canvas {
   // Draws `text` (upper-cased, accents dropped) centred on (cx, cy) with pixels `scale` wide;
   // lines break at blanks to stay inside the canvas.
   void DrawLabel(std::string_view text, int cx, int cy, int scale, Rgb colour);
+  // The same on one line whose top is at `y`, never broken: the parts outside are clipped, so
+  // neighbouring pictures can each draw their part of it.
+  void DrawLabelLine(std::string_view text, int cx, int y, int scale, Rgb colour);
 
  private:
   void DrawLine(const std::string& line, int x, int y, int scale, Rgb colour);

@@ -1,6 +1,8 @@
 #include <httplib.h>
 
 #include "devserver/geocoder.hpp"
+#include "devserver/map_tiles.hpp"
+#include "devserver/numbers.hpp"
 #include "devserver/passwords.hpp"
 #include "devserver/pictures.hpp"
 #include "devserver/protocol.hpp"
@@ -40,6 +42,38 @@ void ServePicture(ServerState& state, const httplib::Request& req, httplib::Resp
   } else {
     res.status = 404;
     res.set_content(FailureReply("no picture named " + name), "application/json");
+  }
+  entry.http_status = res.status;
+  state.log.Add(std::move(entry));
+}
+
+// A generated map tile. Of the faults set for "TILES", a truncated reply announces the whole
+// tile and sends half of it, and a malformed one is a complete reply of half a tile.
+void ServeTile(ServerState& state, const httplib::Request& req, httplib::Response& res) {
+  LoggedRequest entry{"GET", req.path, {}, 0};
+  std::optional<Fault> fault = state.faults.Take("TILES");
+  if (fault && fault->kind == FaultKind::kDelay) {
+    state.Sleep(fault->delay_ms);
+    fault.reset();
+  }
+  const auto number = [&](int i) { return ParseWholeNumber(req.matches[i].str()); };
+  const std::optional<int> z = number(1), x = number(2), y = number(3);
+  Result<std::string> tile = Result<std::string>::Fail("not a tile address");
+  if (z && x && y && *z <= kMaxTileZoom)
+    tile = RenderMapTile(*z, *x, *y, state.tile_seed, state.tile_destinations);
+  if (fault && tile.ok() && fault->kind == FaultKind::kTruncatedBody) {
+    SendHalf(res, std::move(tile.value()), "image/png");
+  } else if (fault && tile.ok() && fault->kind == FaultKind::kMalformedJson) {
+    res.status = 200;
+    res.set_content(tile.value().substr(0, tile.value().size() / 2), "image/png");
+  } else if (fault) {
+    ApplyFault(*fault, req, res);
+  } else if (tile.ok()) {
+    res.status = 200;
+    res.set_content(tile.value(), "image/png");
+  } else {
+    res.status = 404;
+    res.set_content(FailureReply(tile.error()), "application/json");
   }
   entry.http_status = res.status;
   state.log.Add(std::move(entry));
@@ -89,6 +123,10 @@ void InstallContentRoutes(httplib::Server& http, ServerState& state) {
   http.Get("/pictures/([^/]+)", [&state](const httplib::Request& req, httplib::Response& res) {
     ServePicture(state, req, res);
   });
+  http.Get(R"(/tiles/(\d{1,2})/(\d{1,7})/(\d{1,7})\.png)",
+           [&state](const httplib::Request& req, httplib::Response& res) {
+             ServeTile(state, req, res);
+           });
   http.Get("/maps/api/geocode/json", [&state](const httplib::Request& req, httplib::Response& res) {
     Geocode(state, req, res);
   });

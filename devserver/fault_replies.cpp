@@ -13,6 +13,16 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 
 }  // namespace
 
+void SendHalf(httplib::Response& res, std::string body, const char* content_type) {
+  auto shared = std::make_shared<std::string>(std::move(body));
+  res.status = 200;
+  res.set_content_provider(shared->size(), content_type,
+                           [shared](size_t offset, size_t, httplib::DataSink& sink) {
+                             if (offset == 0) sink.write(shared->data(), shared->size() / 2);
+                             return false;
+                           });
+}
+
 int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res) {
   switch (fault.kind) {
     case FaultKind::kDelay:
@@ -43,17 +53,9 @@ int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Respons
       res.set_content("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
                       "text/html");
       return 200;
-    case FaultKind::kTruncatedBody: {
-      // The full length is announced, half the bytes are sent, then the connection drops.
-      auto body = std::make_shared<std::string>(SuccessReply() + std::string(64, ' '));
-      res.status = 200;
-      res.set_content_provider(body->size(), kJson,
-                               [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                 if (offset == 0) sink.write(body->data(), body->size() / 2);
-                                 return false;
-                               });
+    case FaultKind::kTruncatedBody:
+      SendHalf(res, SuccessReply() + std::string(64, ' '), kJson);
       return 200;
-    }
     case FaultKind::kCloseConnection:
       CloseClientConnection(req);
       res.status = 200;

@@ -100,6 +100,8 @@ Status Server::Start() {
     Status seeded = SeedDemoData(*state.db, state.settings.seed, state.settings.picture_threads);
     if (!seeded.ok()) return Status::Fail("demo data: " + seeded.error);
     impl_->seed = StoredSeed(*state.db);
+    state.tile_seed = impl_->seed.value_or(state.settings.seed);
+    state.tile_destinations = LoadTileDestinations(*state.db);
   }
 
   Configure(impl_->http, state.settings, impl_->listening_socket);

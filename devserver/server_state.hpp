@@ -7,9 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "devserver/database.hpp"
 #include "devserver/faults.hpp"
+#include "devserver/map_tiles.hpp"
 #include "devserver/request_log.hpp"
 #include "devserver/settings.hpp"
 
@@ -32,6 +34,9 @@ struct ServerState {
   RequestLog log;
   std::array<std::atomic<unsigned>, 3> banner_turns{};
   std::string base_url;  // public prefix of the addresses in replies, ends with "/"
+  // What the map tiles are drawn from, read once at start: the demo data's seed and towns.
+  uint64_t tile_seed = 0;
+  std::vector<TileDestination> tile_destinations;
 
   // Waits up to `ms`, or less if the server stops meanwhile; false when it is stopping.
   bool Sleep(int ms) {
@@ -62,6 +67,9 @@ void InstallControlRoutes(httplib::Server& http, ServerState& state);
 // Spoils a reply as `fault` says (delays are handled by the caller). Returns the HTTP status
 // logged for it.
 int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res);
+
+// A 200 reply that announces the whole body, sends half of it, then drops the connection.
+void SendHalf(httplib::Response& res, std::string body, const char* content_type);
 
 // Ends the request's TCP connection at once, before any reply byte is written.
 bool CloseClientConnection(const httplib::Request& req);

@@ -198,6 +198,7 @@ DecodedPicture DecodePicture(const std::string& bytes) {
     out.ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
+    out.rgb = std::move(pixels);
     return out;
   }
   tjhandle handle = tjInitDecompress();
@@ -208,6 +209,7 @@ DecodedPicture DecodePicture(const std::string& bytes) {
     out.ok = tjDecompress2(handle, data, bytes.size(), pixels.data(), w, 0, h, TJPF_RGB, 0) == 0;
     out.width = w;
     out.height = h;
+    out.rgb = std::move(pixels);
   }
   tjDestroy(handle);
   return out;

@@ -78,6 +78,7 @@ std::vector<std::string> DestinationNames(const Server& server);
 struct DecodedPicture {
   bool ok = false;
   int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // rows top to bottom
 };
 DecodedPicture DecodePicture(const std::string& bytes);
 
