@@ -1,19 +1,27 @@
-// The place list with a thousand places, from its own layout: a whole rebuild of its cards,
-// and one fixed-rate tick of the shown list when nothing has arrived. Each reports
+// The place list with a thousand places, every screen of the app loaded beside it: a whole
+// rebuild of its cards, and one fixed-rate tick of the shown list when nothing has arrived;
+// and the idle home's frame, alone and with the hidden screens holding 10,000 more objects. Each reports
 //   "of_frame": its time as a fraction of a 16.7 ms frame
 // (goals: a rebuild under 0.5, a tick under 0.01). The tick is measured twice: the list's own
 // check, and the whole engine frame of the shown screen around it.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "backend/register_components.hpp"
 #include "core/register_components.hpp"
 #include "engine/layout.hpp"
 #include "engine/registry.hpp"
 #include "engine/widgets/canvas.hpp"
+#include "engine/widgets/text.hpp"
 #include "engine/world.hpp"
 #include "localization/register_components.hpp"
 #include "screens/catalogue/detalles_categoria_controller.hpp"
@@ -24,23 +32,56 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr int kPlaces = 1000;
 
-// A shown place list holding `places`, drawn once.
-struct PlaceList {
-  explicit PlaceList(bool with_unpackaged) {
+// Every screen layout of the app under one canvas, in file-name order as the app loads them,
+// each inactive as authored; `only`, when given, loads that file alone.
+struct Screens {
+  explicit Screens(const std::string& only = "") {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     core::RegisterComponents(registry);
+    backend::RegisterComponents(registry);
     localization::RegisterComponents(registry);
     screens::RegisterComponents(registry);
     world.SetLogSink([](std::string_view) {});
     world.SetScreenSize({360, 640});
-    engine::SceneObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<engine::Canvas>();
-    engine::LayoutOptions options;
-    options.parent = &canvas;
-    engine::LoadResult loaded = engine::LoadLayoutFile(
-        world, std::string(PASEO_ASSETS_DIR) + "/layouts/DetallesCategoria.layout.json", options);
-    if (!loaded.ok()) std::abort();
-    engine::SceneObject& screen = *loaded.objects.front();
+    // The screens' pictures are not what is measured: one small texture stands for each.
+    world.SetPictureLoader([texture = engine::Texture::Create(4, 4)](std::string_view) {
+      return engine::PictureResult{texture, ""};
+    });
+    canvas = &world.CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(PASEO_ASSETS_DIR) + "/layouts")) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".layout.json") && (only.empty() || name == only))
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+      engine::LayoutOptions options;
+      options.parent = canvas;
+      engine::LoadResult loaded = engine::LoadLayoutFile(world, file.string(), options);
+      if (!loaded.ok()) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), loaded.error.c_str());
+        std::abort();
+      }
+    }
+  }
+  engine::SceneObject& Screen(const char* name) {
+    engine::SceneObject* screen = canvas->Find(name);
+    if (!screen) std::abort();
+    return *screen;
+  }
+  void Frame() { world.Frame(world.clock().fixed_step); }
+
+  engine::World world;
+  engine::SceneObject* canvas = nullptr;
+};
+
+// A shown place list holding `places`, drawn once, with every other screen loaded and hidden.
+struct PlaceList : Screens {
+  explicit PlaceList(bool with_unpackaged) {
+    engine::SceneObject& screen = Screen("DetallesCategoria");
     screen.SetActive(true);
     list = screen.GetComponent<screens::DetallesCategoriaController>();
     // Packages in turn; places without one, which a grouped list does not show, when asked.
@@ -59,9 +100,7 @@ struct PlaceList {
     list->UpdateUI();
     Frame();
   }
-  void Frame() { world.Frame(world.clock().fixed_step); }
 
-  engine::World world;
   screens::DetallesCategoriaController* list = nullptr;
 };
 
@@ -103,6 +142,35 @@ void BM_ShownListFrameNothingArrived(benchmark::State& state) {
   SetFrameFraction(state);
 }
 BENCHMARK(BM_ShownListFrameNothingArrived)->Unit(benchmark::kMicrosecond);
+
+// The shown home's idle frame: with its own layout alone (0), and with every other screen
+// loaded and hidden, holding 10,000 more objects among them (1). "x_empty" is the second's
+// frame against the first's.
+double home_alone_seconds = 0;
+
+void BM_IdleFrameAllScreens(benchmark::State& state) {
+  const bool all = state.range(0) != 0;
+  Screens app(all ? "" : "Menu.layout.json");
+  if (all) {
+    engine::SceneObject& hidden = app.Screen("DetallesNegocio");
+    for (int i = 0; i < 10000; ++i) {
+      engine::SceneObject& o = app.world.CreateObject("filler", &hidden);
+      o.AddComponent<engine::Text>().text = "hidden";
+    }
+  }
+  app.Screen("MenuPrincipal").SetActive(true);
+  for (int i = 0; i < 3; ++i) app.Frame();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) app.Frame();
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  const double per_frame = spent.count() / static_cast<double>(state.iterations());
+  if (!all)
+    home_alone_seconds = per_frame;
+  else if (home_alone_seconds > 0)
+    state.counters["x_empty"] = per_frame / home_alone_seconds;
+  SetFrameFraction(state);
+}
+BENCHMARK(BM_IdleFrameAllScreens)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -51,6 +51,7 @@ TaskId Component::StartTask(Task task) {
     id = 0;
   }
   Lifecycle::CompactTasks(*this);
+  if (id != 0) Lifecycle::NoteTaskHolder(*this);
   return id;
 }
 

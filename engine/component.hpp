@@ -55,8 +55,8 @@ class Component : public Referable {
   virtual void OnHide() {}
   // Once, in the frame after creation at the earliest, before the first OnFrame.
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnFixedStep() {}
+  virtual void OnFrame() { no_frame_step_ = true; }
+  virtual void OnFixedStep() { no_fixed_step_ = true; }
   // At the end of the frame in which Destroy was asked, if OnCreate ran.
   virtual void OnDestroy() {}
 
@@ -76,6 +76,11 @@ class Component : public Referable {
   bool shown_ = false;
   bool first_frame_done_ = false;
   bool destroy_pending_ = false;
+  // Set by the base OnFrame / OnFixedStep: the type has no such step, so its phase drops it.
+  bool no_frame_step_ = false;
+  bool no_fixed_step_ = false;
+  bool in_task_holders_ = false;
+  std::size_t walk_index_ = 0;  // position in the last walk, for the order of task holders
   int resuming_ = 0;  // inside ResumeTasks: slots are not erased meanwhile
   std::vector<std::unique_ptr<TaskSlot>> tasks_;
 };

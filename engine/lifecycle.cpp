@@ -73,51 +73,134 @@ void Lifecycle::Refresh(SceneObject& root) {
     Hide(root);
 }
 
-// Parent first: a child's OnCreate can rely on its parent's having run.
+// Parent first: a child's OnCreate can rely on its parent's having run. A child inactive in
+// itself stays as it was, so its subtree is not walked.
 void Lifecycle::Show(SceneObject& o) {
   for (std::size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
   std::vector<Ref<SceneObject>> children;
-  for (auto& c : o.children_) children.emplace_back(c.get());
+  for (auto& c : o.children_)
+    if (c->active_self_) children.emplace_back(c.get());
   for (auto& child : children)
     if (child && child->parent_ == &o) Show(*child);
 }
 
-// Children first: a parent's OnHide still finds its children as they were.
+// Children first: a parent's OnHide still finds its children as they were. A child inactive in
+// itself was hidden already.
 void Lifecycle::Hide(SceneObject& o) {
   std::vector<Ref<SceneObject>> children;
-  for (auto& c : o.children_) children.emplace_back(c.get());
+  for (auto& c : o.children_)
+    if (c->active_self_) children.emplace_back(c.get());
   for (auto& child : children)
     if (child && child->parent_ == &o) Hide(*child);
   for (std::size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
 }
 
-namespace {
-void Walk(const SceneObject& o, std::vector<Ref<Component>>& out) {
-  for (std::size_t i = 0; i < o.component_count(); ++i) out.emplace_back(&o.component(i));
-  for (std::size_t i = 0; i < o.child_count(); ++i) Walk(o.child(i), out);
-}
-}  // namespace
+// ---- The phases' lists ----------------------------------------------------------------------
+//
+// Each phase keeps its list between frames. The lists are made again from the active objects
+// only when the part of the scene that is active changed, at the start of the next phase, so
+// what a phase creates or shows waits for the next one.
 
-std::vector<Ref<Component>> Lifecycle::Snapshot(const World& world) {
-  std::vector<Ref<Component>> out;
-  for (auto& r : world.roots_) Walk(*r, out);
-  return out;
+void Lifecycle::MarkWalkChanged(World& world) {
+  world.walk_dirty_ = true;
+}
+
+struct Lifecycle::Collector {
+  std::vector<Ref<Component>>& first_frames;
+  std::vector<Ref<Component>>& frames;
+  std::vector<Ref<Component>>& fixed_steps;
+  std::vector<Ref<Component>>& task_holders;
+  std::vector<World::LayoutStep>& layout;
+  std::size_t index = 0;
+  std::size_t visited = 0;
+};
+
+void Lifecycle::Collect(Collector& k, SceneObject& o) {
+  if (!o.active_self_) return;
+  ++k.visited;
+  bool canvas_seen = false;
+  for (auto& owned : o.components_) {
+    Component& c = *owned;
+    c.walk_index_ = k.index++;
+    if (!c.first_frame_done_) k.first_frames.emplace_back(&c);
+    if (!c.no_frame_step_) k.frames.emplace_back(&c);
+    if (!c.no_fixed_step_) k.fixed_steps.emplace_back(&c);
+    if (!c.tasks_.empty()) {
+      c.in_task_holders_ = true;
+      k.task_holders.emplace_back(&c);
+    }
+    if (!canvas_seen && dynamic_cast<Canvas*>(&c)) {
+      canvas_seen = true;
+      k.layout.push_back({Ref<Component>(&c), World::LayoutKind::kCanvas});
+    }
+  }
+  for (auto& owned : o.components_)
+    if (dynamic_cast<GridLayout*>(owned.get()))
+      k.layout.push_back({Ref<Component>(owned.get()), World::LayoutKind::kGrid});
+  for (auto& child : o.children_) Collect(k, *child);
+  // Scroll views after their content has been laid out.
+  for (auto& owned : o.components_)
+    if (dynamic_cast<ScrollRect*>(owned.get()))
+      k.layout.push_back({Ref<Component>(owned.get()), World::LayoutKind::kScroll});
+  for (auto& owned : o.components_)
+    if (dynamic_cast<Scrollbar*>(owned.get()))
+      k.layout.push_back({Ref<Component>(owned.get()), World::LayoutKind::kBar});
+}
+
+void Lifecycle::UpdateLists(World& world) {
+  if (!world.walk_dirty_) return;
+  world.walk_dirty_ = false;
+  for (auto& ref : world.task_holders_)
+    if (Component* c = ref.get()) c->in_task_holders_ = false;
+  world.first_frames_.clear();
+  world.frames_.clear();
+  world.fixed_steps_.clear();
+  world.task_holders_.clear();
+  world.layout_steps_.clear();
+  world.task_holders_unsorted_ = false;
+  Collector k{world.first_frames_, world.frames_, world.fixed_steps_, world.task_holders_,
+              world.layout_steps_};
+  for (auto& r : world.roots_) Collect(k, *r);
+  world.walk_stats_.rebuilds += 1;
+  world.walk_stats_.objects_visited = k.visited;
 }
 
 void Lifecycle::RunFirstFrames(World& world) {
-  for (auto& ref : Snapshot(world)) {
-    Component* c = ref.get();
+  UpdateLists(world);
+  auto& list = world.first_frames_;
+  if (list.empty()) return;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = list[i].get();
     if (!c || !c->shown_ || c->first_frame_done_) continue;
     c->first_frame_done_ = true;
     Call(*c, &Component::OnFirstFrame, "OnFirstFrame");
   }
+  // Those still hidden or disabled wait here for a later frame.
+  std::erase_if(list, [](const Ref<Component>& r) { return !r || r->first_frame_done_; });
+}
+
+// A component whose type has no such step is dropped from the list once it shows that.
+void Lifecycle::RunStep(std::vector<Ref<Component>>& list, void (Component::*step)(),
+                        const char* step_name, bool Component::*no_step) {
+  bool dropped = false;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = list[i].get();
+    if (!c) {
+      dropped = true;
+      continue;
+    }
+    if (!c->shown_ || !c->first_frame_done_) continue;
+    Call(*c, step, step_name);
+    dropped = dropped || c->*no_step;
+  }
+  if (dropped) std::erase_if(list, [&](const Ref<Component>& r) { return !r || (*r).*no_step; });
 }
 
 void Lifecycle::RunFrames(World& world) {
-  for (auto& ref : Snapshot(world)) {
-    Component* c = ref.get();
-    if (c && c->shown_ && c->first_frame_done_) Call(*c, &Component::OnFrame, "OnFrame");
-  }
+  UpdateLists(world);
+  RunStep(world.frames_, &Component::OnFrame, "OnFrame", &Component::no_frame_step_);
 }
 
 // Fixed steps catch up with engine time; the small tolerance keeps frames of exactly n steps
@@ -129,19 +212,43 @@ void Lifecycle::RunFixedSteps(World& world, double dt) {
   while (world.fixed_accumulator_ + 1e-9 >= clock.fixed_step) {
     world.fixed_accumulator_ -= clock.fixed_step;
     clock.fixed_time += clock.fixed_step;
-    for (auto& ref : Snapshot(world)) {
-      Component* c = ref.get();
-      if (c && c->shown_ && c->first_frame_done_) Call(*c, &Component::OnFixedStep, "OnFixedStep");
-    }
+    UpdateLists(world);
+    RunStep(world.fixed_steps_, &Component::OnFixedStep, "OnFixedStep",
+            &Component::no_fixed_step_);
   }
   if (world.fixed_accumulator_ < 0) world.fixed_accumulator_ = 0;
 }
 
 // ---- Tasks ----------------------------------------------------------------------------------
 
+void Lifecycle::NoteTaskHolder(Component& c) {
+  if (c.in_task_holders_ || !c.object_ || !c.object_->active_in_hierarchy()) return;
+  World& world = c.world();
+  c.in_task_holders_ = true;
+  world.task_holders_.emplace_back(&c);
+  world.task_holders_unsorted_ = true;
+}
+
+// Holders added since the last walk go into walk order; holders added during the pass wait
+// for the next frame, as every phase's newcomers do.
 void Lifecycle::RunTasks(World& world) {
-  for (auto& ref : Snapshot(world))
-    if (Component* c = ref.get(); c && !c->tasks_.empty()) ResumeTasks(*c);
+  UpdateLists(world);
+  auto& list = world.task_holders_;
+  if (world.task_holders_unsorted_) {
+    std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+      return (a ? a->walk_index_ : 0) < (b ? b->walk_index_ : 0);
+    });
+    world.task_holders_unsorted_ = false;
+  }
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (Component* c = list[i].get(); c && !c->tasks_.empty()) ResumeTasks(*c);
+  std::erase_if(list, [](const Ref<Component>& r) {
+    if (!r) return true;
+    if (!r->tasks_.empty()) return false;
+    r->in_task_holders_ = false;
+    return true;
+  });
 }
 
 // Tasks started during this pass already ran to their first suspension, so only the slots
@@ -237,6 +344,7 @@ void Lifecycle::FreeComponent(Component& c) {
 
 void Lifecycle::FlushDestruction(World& world) {
   while (!world.doomed_objects_.empty() || !world.doomed_components_.empty()) {
+    MarkWalkChanged(world);
     auto components = std::move(world.doomed_components_);
     auto objects = std::move(world.doomed_objects_);
     world.doomed_components_.clear();
@@ -254,23 +362,26 @@ void Lifecycle::FlushDestruction(World& world) {
 
 // ---- Layout ---------------------------------------------------------------------------------
 
-namespace {
-void LayoutWalk(SceneObject& o) {
-  if (!o.active_in_hierarchy()) return;
-  if (auto* canvas = o.GetComponent<Canvas>(); canvas && canvas->shown()) canvas->Apply();
-  for (auto* grid : o.GetComponents<GridLayout>())
-    if (grid->shown()) grid->LayoutNow();
-  for (std::size_t i = 0; i < o.child_count(); ++i) LayoutWalk(o.child(i));
-  // Scroll views after their content has been laid out.
-  for (auto* scroll : o.GetComponents<ScrollRect>())
-    if (scroll->shown()) scroll->UpdateBounds();
-  for (auto* bar : o.GetComponents<Scrollbar>())
-    if (bar->shown()) bar->UpdateHandle();
-}
-}  // namespace
-
 void Lifecycle::RunLayout(World& world) {
-  for (std::size_t i = 0; i < world.roots_.size(); ++i) LayoutWalk(*world.roots_[i]);
+  UpdateLists(world);
+  for (const World::LayoutStep& step : world.layout_steps_) {
+    Component* c = step.component.get();
+    if (!c || !c->shown()) continue;
+    switch (step.kind) {
+      case World::LayoutKind::kCanvas:
+        static_cast<Canvas*>(c)->Apply();
+        break;
+      case World::LayoutKind::kGrid:
+        static_cast<GridLayout*>(c)->LayoutNow();
+        break;
+      case World::LayoutKind::kScroll:
+        static_cast<ScrollRect*>(c)->UpdateBounds();
+        break;
+      case World::LayoutKind::kBar:
+        static_cast<Scrollbar*>(c)->UpdateHandle();
+        break;
+    }
+  }
 }
 
 }  // namespace engine

@@ -25,7 +25,11 @@
 //     first, then the objects are freed.
 //   - Per-frame, first-frame and fixed steps walk the scene in draw order (roots in order,
 //     parents before children, components in order added), on a snapshot taken when the
-//     phase starts: what is created during a phase waits for the next frame.
+//     phase starts: what is created or shown during a phase waits for the next frame.
+//   - Each phase keeps its list of components between frames; the lists are made again, from
+//     the active objects alone, only after objects or components were added, removed,
+//     activated, deactivated or moved. A component whose type has no per-frame or fixed step
+//     leaves that phase's list after its first call, so an idle frame costs only what is shown.
 //   - Any step may create, activate, deactivate or destroy objects; every call re-checks
 //     that its component still exists and is still in the right state.
 //   - Tasks resume in the same walk order, each component's in the order they were started.
@@ -73,10 +77,18 @@ class Lifecycle {
   static void MarkDestroyPending(SceneObject& object) { object.destroy_pending_ = true; }
   static void MarkDestroyPending(Component& component) { component.destroy_pending_ = true; }
 
-  // Every component of the scene in walk order (see above), as Refs.
-  static std::vector<Ref<Component>> Snapshot(const World& world);
+  // The active part of the scene changed: the phases' lists are made again before the next
+  // phase starts.
+  static void MarkWalkChanged(World& world);
+  // A component of an active object got its first task.
+  static void NoteTaskHolder(Component& component);
 
  private:
+  struct Collector;
+  static void UpdateLists(World& world);
+  static void Collect(Collector& k, SceneObject& object);
+  static void RunStep(std::vector<Ref<Component>>& list, void (Component::*step)(),
+                      const char* step_name, bool Component::*no_step);
   static void Show(SceneObject& object);
   static void Hide(SceneObject& object);
   static void HideForDestroy(SceneObject& object);

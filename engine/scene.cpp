@@ -35,6 +35,8 @@ bool SceneObject::active_in_hierarchy() const {
 
 void SceneObject::SetActive(bool active) {
   if (active_self_ == active) return;
+  // Only an object whose parent is shown changes the active part of the scene.
+  if (parent_ ? parent_->active_in_hierarchy() : in_scene_) Lifecycle::MarkWalkChanged(*world_);
   active_self_ = active;
   Lifecycle::Refresh(*this);
 }
@@ -47,6 +49,7 @@ void SceneObject::SetParent(SceneObject* parent) {
   if (it == from.end()) return;
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
+  Lifecycle::MarkWalkChanged(*world_);
   in_scene_ = parent == nullptr;
   parent_ = parent;
   (parent ? parent->children_ : world_->roots_).push_back(std::move(self));
@@ -65,6 +68,8 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
   std::size_t from = sibling_index();
   if (from >= list.size() || list[from].get() != this) return;
   index = std::min(index, list.size() - 1);
+  if (index == from) return;
+  if (active_in_hierarchy()) Lifecycle::MarkWalkChanged(*world_);
   std::unique_ptr<SceneObject> self = std::move(list[from]);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
@@ -96,6 +101,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  if (active_in_hierarchy()) Lifecycle::MarkWalkChanged(*world_);
   Lifecycle::RefreshComponent(c);
   return c;
 }

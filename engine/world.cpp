@@ -32,6 +32,7 @@ SceneObject& World::Attach(std::unique_ptr<SceneObject> object, SceneObject* par
   o.parent_ = parent;
   o.in_scene_ = parent == nullptr;
   (parent ? parent->children_ : roots_).push_back(std::move(object));
+  if (o.active_in_hierarchy()) Lifecycle::MarkWalkChanged(*this);
   Lifecycle::Refresh(o);
   return o;
 }

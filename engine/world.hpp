@@ -1,6 +1,7 @@
 #pragma once
 // The world: the scene's root objects, the clock, input, and the frame that drives them.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,13 @@ class World {
   std::unique_ptr<SceneObject> CreateDetached(std::string name);
   SceneObject& Attach(std::unique_ptr<SceneObject> object, SceneObject* parent);
 
+  // How often the phases' lists were rebuilt, and how many objects the last rebuild visited.
+  struct WalkStats {
+    std::uint64_t rebuilds = 0;
+    std::size_t objects_visited = 0;
+  };
+  const WalkStats& walk_stats() const { return walk_stats_; }
+
  private:
   friend class Lifecycle;
   friend class SceneObject;
@@ -77,6 +85,20 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Ref<SceneObject>> doomed_objects_;
   std::vector<Ref<Component>> doomed_components_;
+  // The phases' lists, kept between frames (see engine/lifecycle.hpp).
+  enum class LayoutKind : std::uint8_t { kCanvas, kGrid, kScroll, kBar };
+  struct LayoutStep {
+    Ref<Component> component;
+    LayoutKind kind;
+  };
+  bool walk_dirty_ = true;
+  std::vector<Ref<Component>> first_frames_;
+  std::vector<Ref<Component>> frames_;
+  std::vector<Ref<Component>> fixed_steps_;
+  std::vector<Ref<Component>> task_holders_;
+  bool task_holders_unsorted_ = false;
+  std::vector<LayoutStep> layout_steps_;
+  WalkStats walk_stats_;
   std::unique_ptr<Input> input_;
   Vec2 screen_size_{1080, 1920};
   LogSink log_;

@@ -270,5 +270,153 @@ TEST_F(LifecycleTest, FrameCalledFromAStepIsRefused) {
   EXPECT_EQ(log, (std::vector<std::string>(2, "World::Frame called from inside a frame; ignored")));
 }
 
+// ---- The phases' lists, kept between frames -------------------------------------------------
+// Each case changes the scene between two frames; the next frame's steps must follow the change
+// in walk order, as a walk of the whole scene would.
+
+struct KeptListCase {
+  const char* name;
+  void (*change)(engine::World& world);
+  Steps expected;  // the frame after the change
+};
+
+// Roots A (children A1, A2) and B (hidden, child B1); every probe records its frames.
+class KeptListTest : public EngineTest, public ::testing::TestWithParam<KeptListCase> {
+ protected:
+  KeptListTest() {
+    SceneObject& a = Make("A", nullptr, true);
+    Make("A1", &a, true);
+    Make("A2", &a, true);
+    SceneObject& b = Make("B", nullptr, true, /*active=*/false);
+    Make("B1", &b, true);
+    world.SetFixedStep(0);
+    world.Frame(0.005);
+    world.Frame(0.005);
+    Take();
+  }
+};
+
+TEST_P(KeptListTest, NextFrameFollowsTheChange) {
+  GetParam().change(world);
+  Take();
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), GetParam().expected);
+}
+
+SceneObject& At(engine::World& w, const char* path) { return *w.Find(path); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptListTest,
+    ::testing::Values(
+        KeptListCase{"Nothing", [](engine::World&) {}, {"A:frame", "A1:frame", "A2:frame"}},
+        KeptListCase{"HiddenRootShown",
+                     [](engine::World& w) { At(w, "B").SetActive(true); },
+                     {"B:first", "B1:first", "A:frame", "A1:frame", "A2:frame", "B:frame",
+                      "B1:frame"}},
+        KeptListCase{"ChildHidden",
+                     [](engine::World& w) { At(w, "A/A1").SetActive(false); },
+                     {"A:frame", "A2:frame"}},
+        KeptListCase{"ParentHidden",
+                     [](engine::World& w) { At(w, "A").SetActive(false); },
+                     {}},
+        KeptListCase{"HiddenAndShownAgain",
+                     [](engine::World& w) {
+                       At(w, "A/A1").SetActive(false);
+                       At(w, "A/A1").SetActive(true);
+                     },
+                     {"A:frame", "A1:frame", "A2:frame"}},
+        KeptListCase{"SiblingsReordered",
+                     [](engine::World& w) { At(w, "A/A2").SetSiblingIndex(0); },
+                     {"A:frame", "A2:frame", "A1:frame"}},
+        KeptListCase{"MovedUnderAnotherParent",
+                     [](engine::World& w) {
+                       At(w, "B").SetActive(true);
+                       At(w, "A/A1").SetParent(&At(w, "B"));
+                     },
+                     {"B:first", "B1:first", "A:frame", "A2:frame", "B:frame", "B1:frame",
+                      "A1:frame"}},
+        KeptListCase{"MovedUnderAHiddenParent",
+                     [](engine::World& w) { At(w, "A/A1").SetParent(&At(w, "B")); },
+                     {"A:frame", "A2:frame"}},
+        KeptListCase{"ComponentAddedToAShownObject",
+                     [](engine::World& w) {
+                       Probe& p = At(w, "A/A1").AddComponent<Probe>();
+                       p.label = "extra";
+                       p.frames = true;
+                     },
+                     {"extra:first", "A:frame", "A1:frame", "extra:frame", "A2:frame"}},
+        KeptListCase{"ComponentDisabled",
+                     [](engine::World& w) { At(w, "A/A2").GetComponent<Probe>()->SetEnabled(false); },
+                     {"A:frame", "A1:frame"}},
+        KeptListCase{"ObjectDestroyed",
+                     [](engine::World& w) { w.Destroy(At(w, "A/A1")); },
+                     // Destruction waits for the end of the frame that asked for it.
+                     {"A:frame", "A1:frame", "A2:frame", "A1:hide", "A1:destroy"}},
+        KeptListCase{"ObjectAttachedUnderAShownParent",
+                     [](engine::World& w) {
+                       auto o = w.CreateDetached("N");
+                       Probe& p = o->AddComponent<Probe>();
+                       p.label = "N";
+                       p.frames = true;
+                       w.Attach(std::move(o), &At(w, "A/A1"));
+                     },
+                     {"N:first", "A:frame", "A1:frame", "N:frame", "A2:frame"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, DestroyedObjectIsGoneFromTheNextFramesSteps) {
+  SceneObject& a = Make("A", nullptr, true);
+  Make("B", nullptr, true);
+  world.Frame(0.005);
+  world.Destroy(a);
+  world.Frame(0.005);
+  Take();
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"B:frame"}));
+}
+
+// A component shown by an earlier component's step in the same phase waits for the next frame,
+// like one created there.
+class Shower : public engine::Component {
+ public:
+  engine::Ref<SceneObject> target;
+  PASEO_COMPONENT(Shower)
+
+ protected:
+  void OnFrame() override {
+    if (target && !target->active_self()) target->SetActive(true);
+  }
+};
+
+TEST_F(LifecycleTest, ObjectShownDuringAPhaseGetsItsStepsFromTheNextFrame) {
+  SceneObject& early = world.CreateObject("early");
+  SceneObject& late = Make("late", nullptr, true);
+  late.SetActive(false);
+  world.SetFixedStep(0);
+  world.Frame(0.005);
+  early.AddComponent<Shower>().target = &late;
+  Take();
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"late:show"}));
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"late:first", "late:frame"}));
+}
+
+TEST_F(LifecycleTest, IdleFramesMakeNoListsAndHiddenSubtreesAreNeverWalked) {
+  SceneObject& shown = Make("shown");
+  SceneObject& hidden = Make("hidden", nullptr, false, /*active=*/false);
+  for (int i = 0; i < 50; ++i) Make("h" + std::to_string(i), &hidden);
+  Make("child", &shown);
+  world.Frame(0.005);
+  const auto after_first = world.walk_stats();
+  EXPECT_EQ(after_first.objects_visited, 2u) << "only 'shown' and 'child'";
+  for (int i = 0; i < 5; ++i) world.Frame(0.02);
+  EXPECT_EQ(world.walk_stats().rebuilds, after_first.rebuilds) << "nothing changed";
+
+  hidden.SetActive(true);
+  world.Frame(0.005);
+  EXPECT_EQ(world.walk_stats().objects_visited, 53u);
+  EXPECT_GT(world.walk_stats().rebuilds, after_first.rebuilds);
+}
+
 }  // namespace
 }  // namespace engine_test

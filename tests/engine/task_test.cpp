@@ -239,5 +239,30 @@ TEST_F(TaskTest, TasksOfOneComponentRunInStartOrderAndStopOneById) {
   EXPECT_EQ(Take(), (Steps{"a:1", "b:1", "a:released", "owner:first", "b:2"}));
 }
 
+// Components resume in walk order, whenever each started its first task: between frames, in
+// an earlier frame, and after their objects moved.
+TEST_F(TaskTest, ComponentsResumeInWalkOrderWhateverOrderTheyStartedIn) {
+  engine::SceneObject& second = world.CreateObject("second");
+  Probe& late = second.AddComponent<Probe>();
+  Probe& child = world.CreateObject("child", &owner.object()).AddComponent<Probe>();
+  world.Frame(0.005);
+  late.StartTask(Steps3("late"));
+  world.Frame(0.005);
+  child.StartTask(Steps3("child"));
+  owner.StartTask(Steps3("owner"));
+  Take();
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"owner:2", "child:2", "late:3", "late:released"}));
+
+  second.SetSiblingIndex(0);
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"owner:3", "owner:released", "child:3", "child:released"}));
+  late.StartTask(Steps3("again"));
+  owner.StartTask(Steps3("owner2"));
+  Take();
+  world.Frame(0.005);
+  EXPECT_EQ(Take(), (Steps{"again:2", "owner2:2"})) << "'second' now comes first";
+}
+
 }  // namespace
 }  // namespace engine_test
