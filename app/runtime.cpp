@@ -97,6 +97,15 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
       platform::ProtectedStorage::Open(secrets_dir);
   if (!secrets.ok()) return secrets.error().message;
   protected_.emplace(std::move(*secrets));
+  // Kept replies only help; the app starts without them when their file cannot be opened.
+  if (settings_.offline_replies) {
+    auto kept = platform::KeptReplies::Open(platform::KeptReplies::PathIn(data_dir));
+    if (kept.ok()) {
+      kept_ = std::move(*kept);
+    } else {
+      shell_.phone().log.WriteError(kept.error().message);
+    }
+  }
 
   Phone& phone = shell_.phone();
   phone.device.version = settings_.app_version;
@@ -115,6 +124,7 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   platform_->protected_storage = &*protected_;  // the stored sign-in
   platform_->video = &phone.video;
   platform_->maps = phone.maps.get();
+  platform_->kept_replies = kept_.get();
   return LoadScene(config);
 }
 

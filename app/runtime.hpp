@@ -16,6 +16,7 @@
 #include "platform/facebook_sdk.hpp"
 #include "platform/files.hpp"
 #include "platform/http.hpp"
+#include "platform/kept_replies.hpp"
 #include "platform/preferences.hpp"
 #include "platform/protected_storage.hpp"
 
@@ -56,6 +57,7 @@ class Runtime {
   platform::Preferences& preferences() { return *preferences_; }
   platform::ProtectedStorage& protected_storage() { return *protected_; }
   platform::Files& files() { return *files_; }
+  platform::KeptReplies* kept_replies() { return kept_.get(); }
   platform::FacebookSdk& facebook() { return facebook_; }
   core::Platform& platform() { return *platform_; }
   // The embedded development backend; none when the app talks to an external one.
@@ -77,6 +79,7 @@ class Runtime {
   std::unique_ptr<platform::Files> files_;
   std::optional<platform::Preferences> preferences_;
   std::optional<platform::ProtectedStorage> protected_;
+  std::unique_ptr<platform::KeptReplies> kept_;  // none when its file cannot be opened
   std::unique_ptr<devserver::Server> backend_;
   std::unique_ptr<core::Platform> platform_;
   engine::Ref<engine::SceneObject> services_;

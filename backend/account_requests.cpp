@@ -65,14 +65,6 @@ void SignedIn(RequestSystem& rs, const platform::JsonValue& reply, SignInKind ki
   rs.signInKind = kind;
 }
 
-bool IsSecretName(std::string_view name) {
-  std::string upper;
-  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::string_view secret : {"PASSWORD", "TOKEN", "SECRET", "FBID"}) {
-    if (upper.find(secret) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // The index just past the string literal that starts at `i`.
 std::size_t EndOfString(std::string_view text, std::size_t i) {
@@ -124,6 +116,15 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
 }
 
 }  // namespace
+
+bool IsSecretName(std::string_view name) {
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::string_view secret : {"PASSWORD", "TOKEN", "SECRET", "FBID"}) {
+    if (upper.find(secret) != std::string::npos) return true;
+  }
+  return false;
+}
 
 std::string RedactSecrets(std::string_view body) {
   std::string out;

@@ -20,5 +20,7 @@ platform::Alert PasswordRecoveryAlert(localization::LENGUAJE lenguaje);
 // "TOKEN", "SECRET" or "FBID" (in any case) becomes "***". Anything that is not JSON is
 // scanned the same way, as far as it looks like it.
 std::string RedactSecrets(std::string_view body);
+// A member or field name holding one of those words, in any case.
+bool IsSecretName(std::string_view name);
 
 }  // namespace backend

@@ -4,10 +4,14 @@
 #include <optional>
 #include <utility>
 
+#include "backend/offline_replies.hpp"
 #include "backend/request_system.hpp"
 #include "core/platform.hpp"
 #include "core/singleton_manager.hpp"
+#include "engine/navigation.hpp"
 #include "localization/lenguaje_manager.hpp"
+#include "platform/device.hpp"
+#include "platform/kept_replies.hpp"
 #include "platform/log.hpp"
 
 namespace backend {
@@ -103,25 +107,77 @@ RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::
   return r.outcome;
 }
 
+bool Unreached(RequestOutcome outcome) {
+  return outcome == RequestOutcome::Refused || outcome == RequestOutcome::NetworkError ||
+         outcome == RequestOutcome::TimedOut || outcome == RequestOutcome::HttpError;
+}
+
+// A request that could not reach the backend: its kept reply for the same form, if there is
+// one, goes through its own reading as if it had just arrived. True when one was used.
+bool UseKeptReply(RequestSystem& client, const FrameRow& row, const Request& request,
+                  const std::vector<platform::FormField>& form, platform::Log& log) {
+  platform::LocalDateTime saved_at;
+  std::optional<std::string> body = client.offline.Find(row, form, saved_at);
+  if (!body) return false;
+  auto document = platform::JsonDocument::Parse(*body);
+  if (!document.ok() || !document->root().is_object()) return false;
+  log.Write("Kept reply from " + platform::FormatSavedAt(saved_at) + " used for " +
+            std::string(row.action));
+  client.offline.ShowedKept(saved_at);
+  if (request.reading) request.reading(document->root());
+  return true;
+}
+
+// After the frame's own steps: keep a live reply, or use and remember a kept one. The outcome
+// the request's delivery sees.
+RequestOutcome Offline(RequestSystem& client, const FrameRow& row, Request& request,
+                       const std::vector<platform::FormField>& form, RequestOutcome outcome,
+                       std::string_view body, std::vector<std::string> views) {
+  OfflineReplies& offline = client.offline;
+  if (!offline.active() || !KeepsReplies(row.operation)) return outcome;
+  core::Platform& p = *client.platform;
+  if (outcome == RequestOutcome::Succeeded) {
+    offline.Keep(row, form, body, p.device.clock.Now());
+    offline.LiveReplyArrived(row.operation, request.fields);
+    return outcome;
+  }
+  if (!Unreached(outcome)) return outcome;
+  const bool used = UseKeptReply(client, row, request, form, p.log);
+  offline.Remember(request, std::move(views), !used);
+  return used ? RequestOutcome::Succeeded : outcome;
+}
+
 }  // namespace
 
 engine::Task RequestFrame(engine::Ref<RequestSystem> client, Request request) {
   const FrameRow& row = RowOf(request.operation);
   if (!client || !client->platform) co_return;
+  core::Platform& p = *client->platform;
+  const std::vector<platform::FormField> form = BuildForm(row, request.fields, CurrentLenguage());
+  // The screen a request came from, for asking again once it can be answered live.
+  std::vector<std::string> views;
+  if (client->offline.active() && KeepsReplies(row.operation)) views = p.navigator.shown_views();
   if (row.check && !client->hasInternet()) {
     if (request.refused) request.refused();
+    // Only a device without network: the client's first second is no reason to show old data.
+    const bool no_network = p.device.reachability == platform::Reachability::NotReachable;
+    if (no_network &&
+        Offline(*client, row, request, form, RequestOutcome::Refused, {}, std::move(views)) ==
+            RequestOutcome::Succeeded &&
+        request.finished)
+      request.finished(RequestOutcome::Succeeded);
     co_return;
   }
   InFlight in_flight(client, row);
-  core::Platform& p = *client->platform;
   const std::string url = client->baseURL + std::string(row.action);
   const auto timeout = std::chrono::milliseconds(static_cast<int>(kRequestTimeoutSeconds * 1000));
-  platform::HttpHandle exchange =
-      p.http.Post(url, BuildForm(row, request.fields, CurrentLenguage()), timeout);
+  platform::HttpHandle exchange = p.http.Post(url, form, timeout);
   const bool ended = co_await engine::WaitFor(exchange, kRequestTimeoutSeconds);
 
   // The task belongs to the client, so the client is still here when it resumes.
   RequestOutcome outcome = Conclude(row, request, url, ended ? exchange.get() : nullptr, p.log);
+  outcome = Offline(*client, row, request, form, outcome, ended ? exchange->text() : "",
+                    std::move(views));
   exchange.reset();  // releasing an unfinished exchange aborts its transfer
   in_flight.End();
   if (request.finished) request.finished(outcome);

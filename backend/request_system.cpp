@@ -1,6 +1,7 @@
 #include "backend/request_system.hpp"
 
 #include "core/platform.hpp"
+#include "engine/navigation.hpp"
 #include "engine/world.hpp"
 #include "platform/device.hpp"
 #include "platform/facebook_sdk.hpp"
@@ -53,6 +54,8 @@ void RequestSystem::OnCreate() {
   localURL = settings.dev_base_url;
   isLocalTest = settings.use_dev_backend;
   if (isLocalTest) baseURL = localURL;
+  offline.Attach(platform->kept_replies, settings.offline_replies);
+  was_reachable_ = platform->device.reachability != platform::Reachability::NotReachable;
   // The sign-in component asks too; the SDK honours only the first request.
   platform->facebook.Init();
 }
@@ -61,8 +64,21 @@ void RequestSystem::OnFirstFrame() {
   VersionTest();
 }
 
+void RequestSystem::RetryFailed(std::string_view view) {
+  for (Request& r : offline.TakeFailed(view)) Send(std::move(r));
+}
+
 void RequestSystem::OnFrame() {
-  if (platform) platform->http.Poll();
+  if (platform) {
+    platform->http.Poll();
+    // The network came back: the screen still shown asks again, once, for what it could not
+    // get live.
+    const bool reachable = platform->device.reachability != platform::Reachability::NotReachable;
+    if (reachable && !was_reachable_) {
+      for (Request& r : offline.TakeForShown(platform->navigator.shown_views())) Send(std::move(r));
+    }
+    was_reachable_ = reachable;
+  }
   if (canvas) canvas->SetActive(query > 0);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/catalogue_requests.hpp"
+#include "backend/offline_replies.hpp"
 #include "backend/request_frame.hpp"
 #include "backend/screen_call.hpp"
 #include "backend/stored_signin.hpp"
@@ -77,6 +78,11 @@ class RequestSystem : public engine::Component {
   // Set when the app is put together, before the client's creation step. The client polls its
   // HTTP exchanges once per frame.
   core::Platform* platform = nullptr;
+
+  // Kept replies and the requests to ask again (backend/offline_replies.hpp).
+  OfflineReplies offline;
+  // Sends again the requests of `view` that failed with nothing kept (a retry button).
+  void RetryFailed(std::string_view view);
 
   // The connectivity guard of every request but the version check: false during the client's
   // first second (silently) and when the device has no network (with a log line).
@@ -175,6 +181,9 @@ class RequestSystem : public engine::Component {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnFixedStep() override;
+
+ private:
+  bool was_reachable_ = true;
 };
 
 }  // namespace backend

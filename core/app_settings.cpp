@@ -41,6 +41,9 @@ constexpr std::array kTable{
     SettingSpec{kFacebookAutoLogin, "false",
                 "start the Facebook sign-in by itself once the SDK is ready (true or false)"},
     SettingSpec{kFixedTimestep, "0.02", "length of the engine's fixed-rate tick, in seconds"},
+    SettingSpec{kOfflineReplies, "true",
+                "keep the last good catalogue, content and destination replies and show them when "
+                "the backend cannot be reached (true or false)"},
 };
 
 std::string_view ValueOf(const SettingValues& values, std::string_view key) {
@@ -126,6 +129,7 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
       !ReadFlag(values, kUseDevBackend, s.use_dev_backend, e) ||
       !ReadFlag(values, kEmbeddedBackend, s.embedded_backend, e) ||
       !ReadFlag(values, kFacebookAutoLogin, s.facebook_auto_login, e) ||
+      !ReadFlag(values, kOfflineReplies, s.offline_replies, e) ||
       !ReadSeconds(values, kFixedTimestep, s.fixed_timestep, e)) {
     return result;
   }

@@ -34,6 +34,7 @@ inline constexpr std::string_view kInstagramUrl = "legal_instagram_url";
 inline constexpr std::string_view kAppVersion = "app_version";
 inline constexpr std::string_view kFacebookAutoLogin = "facebook_auto_login";
 inline constexpr std::string_view kFixedTimestep = "fixed_timestep";
+inline constexpr std::string_view kOfflineReplies = "offline_replies";
 }  // namespace setting
 
 // The table of every key, in a stable order; hand it to the settings reader.
@@ -62,6 +63,7 @@ struct AppSettings {
   std::string app_version;
   bool facebook_auto_login = false;
   double fixed_timestep = 0;
+  bool offline_replies = true;
 };
 
 struct AppSettingsResult {

@@ -13,6 +13,7 @@ class AlertDialogs;
 class FacebookSdk;
 class Files;
 class Http;
+class KeptReplies;
 class Log;
 class Preferences;
 class NativeMaps;
@@ -42,6 +43,9 @@ struct Platform {
   // the detail screens play no video and open no directions.
   platform::VideoPlayer* video = nullptr;
   platform::NativeMaps* maps = nullptr;
+  // The last good replies, for working without a network. Set after construction; without it
+  // nothing is kept.
+  platform::KeptReplies* kept_replies = nullptr;
 };
 
 }  // namespace core

@@ -29,6 +29,8 @@ inline platform::Preferences OpenScratchPreferences(const std::string& directory
 inline core::AppSettings DefaultAppSettings() {
   core::AppSettingsResult read = core::ReadAppSettings({});
   if (!read.settings) std::abort();
+  // The requests' own failure rows hold without kept replies; the offline tests turn it on.
+  read.settings->offline_replies = false;
   return *read.settings;
 }
 

@@ -54,6 +54,9 @@ class RuntimeTest : public testing::Test {
     options.headless = true;
     options.data_dir = data_dir_.string();
     options.shots_dir = (data_dir_ / "shots").string();
+    // The screens' own failure rows: kept replies would answer in place of the failure. The
+    // offline tests turn it on.
+    options.settings.push_back("offline_replies=false");
   }
   void TearDown() override {
     // The exchanges in flight end first: the backend would otherwise wait for them to time
