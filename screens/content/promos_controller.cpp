@@ -10,7 +10,8 @@ namespace screens {
 void PromosController::OnShow() {
   auto& services = core::SingletonManager::singleton;
   if (!services) return;
-  promos->clear();
+  // The list stays until a good reply replaces it: a failed request on a later showing would
+  // otherwise leave the screen empty.
   if (services->RS)
     services->RS->GetPromos(backend::ScreenCall<core::PromoList&>(this, [this](core::PromoList& l) {
       promos = &l;

@@ -11,7 +11,7 @@ namespace screens {
 void MapListController::OnShow() {
   backend::RequestSystem* rs = Client();
   if (!rs) return;
-  mapas->clear();
+  // The list stays until a good reply replaces it, as the promotions do.
   rs->GetMaps(backend::ScreenCall<>(this, [this] { UpdateUI(); }));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/settings.hpp"
 #include "engine/widgets/raw_image.hpp"
 #include "engine/world.hpp"
 #include "platform/random.hpp"
@@ -53,6 +54,33 @@ TEST_F(PromosTest, ShowsEachPromotionAndItsFullSizeView) {
   Send("TabInfo");
   Send("TabPromo");
   EXPECT_FALSE(Full().active_self());
+}
+
+TEST_F(PromosTest, AFailedReplyOnALaterShowingKeepsTheEarlierPromotions) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(SignIn());
+  Send("TabPromo");
+  ASSERT_TRUE(RunUntil([&] { return !Promos().instancias.empty(); }));
+  const core::PromoList earlier = DM().promos;
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& entry : Promos().instancias)
+      out.push_back(entry->GetComponent<screens::PromoPrefabFiller>()->promo->nombre.str());
+    return out;
+  };
+  const std::vector<std::string> before = names();
+  Send("TabInfo");
+  RunFrames(2);
+  backend().SetFault("GETPROMOS", devserver::Fault{devserver::FaultKind::kHttpStatus});
+  Send("TabPromo");
+  ASSERT_TRUE(RunUntil([&] { return Requests("GETPROMOS").size() == 2; }));
+  Settle(0.3);
+  EXPECT_EQ(DM().promos, earlier);
+  // A rebuild while shown (a favourites arrival) still draws them.
+  DM().needUpdateFavoritos = true;
+  RunFrames(3);
+  EXPECT_FALSE(DM().needUpdateFavoritos);
+  EXPECT_EQ(names(), before);
 }
 
 class BannerTest : public ContentTest {

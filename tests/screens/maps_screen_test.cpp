@@ -84,9 +84,10 @@ TEST_F(MapsScreenTest, AnEntryOpensItsMapAtTheDetailHeight) {
   EXPECT_EQ(DM().selectedMapa, DM().mapas[0]);
 }
 
-TEST_F(MapsScreenTest, AFailedReplyKeepsTheEntriesAndAnEmptyListShowsNone) {
+TEST_F(MapsScreenTest, AFailedReplyOnALaterShowingKeepsTheEarlierMaps) {
   ASSERT_TRUE(OpenList());
   const std::vector<std::string> before = EntryNames();
+  const core::MapaList earlier = DM().mapas;
   Send("GoToMenuPrincipal");
   RunFrames(2);
   backend().SetFault("GETMAPS", devserver::Fault{devserver::FaultKind::kFailureStatus});
@@ -94,8 +95,14 @@ TEST_F(MapsScreenTest, AFailedReplyKeepsTheEntriesAndAnEmptyListShowsNone) {
   ASSERT_TRUE(RunUntil([&] { return Requests("GETMAPS").size() == 2; }));
   Settle(0.3);
   EXPECT_EQ(EntryNames(), before);
-  EXPECT_TRUE(DM().mapas.empty());  // emptied when shown; the failure refilled nothing
+  EXPECT_EQ(DM().mapas, earlier);
+  // A rebuild while shown (a favourites arrival) still draws the earlier maps.
+  DM().needUpdateFavoritos = true;
+  RunFrames(3);
+  EXPECT_EQ(EntryNames(), before);
 
+  // An empty list rebuilds to no entries.
+  DM().mapas.clear();
   List().UpdateUI();
   RunFrames(2);
   EXPECT_TRUE(List().instancias.empty());
