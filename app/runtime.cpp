@@ -177,6 +177,9 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
     engine::LoadResult screen = engine::LoadLayoutFile(world, file.string(), options);
     if (!screen.ok()) return screen.error;
   }
+  // The services' other objects (the busy overlay) draw above every screen.
+  for (std::size_t i = 1; i < services.objects.size(); ++i)
+    if (services.objects[i]) services.objects[i]->SetSiblingIndex(world.root_count() - 1);
   engine::Navigator& navigator = shell_.navigator();
   navigator.set_missing_views_allowed(config.allow_missing_views);
   if (engine::Status graph = navigator.LoadGraphFile((assets / kNavigationGraph).string());

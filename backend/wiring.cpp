@@ -60,8 +60,9 @@ engine::LoadResult LoadServices(engine::World& world, const std::string& layout_
                                 core::Platform& platform) {
   engine::LoadResult loaded = engine::LoadLayoutFile(world, layout_path);
   if (!loaded.ok()) return loaded;
+  // The holders start; the file's other objects (the busy overlay) stay as they are authored.
   for (const auto& object : loaded.objects)
-    if (object) StartServices(*object, platform);
+    if (object && object->GetComponent<core::SingletonManager>()) StartServices(*object, platform);
   return loaded;
 }
 

@@ -20,7 +20,7 @@ void WireServices(engine::SceneObject& root, core::Platform& platform);
 // language is chosen from the device. First-frame steps follow in the next frame.
 void StartServices(engine::SceneObject& root, core::Platform& platform);
 
-// Loads the services layout and starts every object in it.
+// Loads the services layout and starts every object in it that holds a SingletonManager.
 engine::LoadResult LoadServices(engine::World& world, const std::string& layout_path,
                                 core::Platform& platform);
 

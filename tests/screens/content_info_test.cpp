@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "devserver/settings.hpp"
+#include "engine/draw.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/text.hpp"
 #include "screens/catalogue/category_filler.hpp"
@@ -95,6 +97,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A tile chooses its category and opens the list over the categories; the list shows the
 // category's entries under its name, and more entries as they arrive.
+// The busy overlay covers the screens, taking their taps, exactly while entries are on their way.
+TEST_F(InfoTest, TheBusyOverlayCoversTheScreensWhileEntriesAreOnTheirWay) {
+  ASSERT_TRUE(StartApp());
+  backend().SetFault("GETPLACESBYCATEGORYINFOTOURIST",
+                     devserver::Fault{devserver::FaultKind::kDelay, 800});
+  ASSERT_TRUE(SignIn());
+  engine::SceneObject& busy = *Find("Busy");
+  EXPECT_FALSE(busy.active_in_hierarchy());
+  Send("TabInfo");
+  ASSERT_TRUE(RunUntil([&] { return RS().query > 0 && !Categories().categoryInstances.empty(); }));
+  RunFrames(1);
+  ASSERT_TRUE(busy.active_in_hierarchy());
+  // Drawn after every screen's widget.
+  const auto items = engine::CollectDrawList(shell->world());
+  std::size_t last_screen = 0, first_busy = items.size();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].object->path().starts_with("Canvas/")) last_screen = i;
+    if (items[i].object->path().starts_with("Busy/") && first_busy == items.size()) first_busy = i;
+  }
+  ASSERT_LT(first_busy, items.size());
+  EXPECT_GT(first_busy, last_screen);
+  const std::string tap_tile = "tap " + Categories().categoryInstances.front()->path();
+  EXPECT_NE(Script(tap_tile), "") << "a tile under the overlay took the tap";
+
+  ASSERT_TRUE(EntriesArrived());
+  RunFrames(1);
+  EXPECT_FALSE(busy.active_in_hierarchy());
+  EXPECT_EQ(Script(tap_tile), "");
+}
+
 TEST_F(InfoTest, ATileOpensItsCategorysEntries) {
   ASSERT_TRUE(StartApp());
   ASSERT_TRUE(OpenCategories());
