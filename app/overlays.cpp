@@ -56,15 +56,6 @@ Overlays::Overlays(engine::World& world, Phone& phone) : world_(world), phone_(p
   engine::SceneObject& maps = Child(world, root, "Maps", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
   maps_ = maps;
 
-  engine::SceneObject& video =
-      Child(world, root, "Video", {0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {0, 40});
-  Fill(video, {0, 0, 0, 0.75f}, false);
-  engine::SceneObject& video_label =
-      Child(world, video, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-16, 0});
-  video_text_ = Label(video_label, 13, engine::Color::White(), engine::Alignment::kMiddleLeft);
-  video.SetActive(false);
-  video_ = video;
-
   engine::SceneObject& alert = Child(world, root, "Alert", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
   Fill(alert, {0, 0, 0, 0.45f}, true);  // the dialog is modal: the app behind takes no touch
   engine::SceneObject& box =
@@ -113,16 +104,18 @@ void Overlays::Sync() {
   }
   if (alert_->active_self() != alert) alert_->SetActive(alert);
 
-  bool video = phone_.video.is_showing_video();
-  if (video) video_text_->text = "\u25B6 " + *phone_.video.url();
-  if (video_->active_self() != video) video_->SetActive(video);
-
   std::size_t shown = 0;
+  const engine::Vec2 screen = world_.screen_size();
   if (phone_.maps) {
     for (const auto& view : phone_.maps->views()) {
       if (!view || !view->is_shown()) continue;
-      engine::SceneObject& map = MapObject(shown++);
       platform::ScreenRect r = view->rect();
+      // A view parked off-screen or shrunk to a point (its screen scrolled away from it) draws
+      // nothing; a real one would paint at most that one pixel.
+      if (r.width <= 1 || r.height <= 1 || r.x >= screen.x || r.y >= screen.y ||
+          r.x + r.width <= 0 || r.y + r.height <= 0)
+        continue;
+      engine::SceneObject& map = MapObject(shown++);
       map.rect().anchoredPosition = {r.x, r.y};
       map.rect().sizeDelta = {r.width, r.height};
       const platform::CameraPosition& camera = view->camera();
@@ -137,10 +130,17 @@ void Overlays::Sync() {
         marker.rect().anchoredPosition = {r.width / 2 + static_cast<float>(dx),
                                           r.height / 2 + static_cast<float>(dy)};
       }
-      const bool marker_inside =
-          has_marker && std::abs(marker.rect().anchoredPosition.x - r.width / 2) <= r.width / 2 &&
-          std::abs(marker.rect().anchoredPosition.y - r.height / 2) <= r.height / 2;
+      // The marker and the caption show only where they fit wholly inside the view.
+      const engine::Vec2 tip = marker.rect().anchoredPosition;
+      const engine::Vec2 marker_size = marker.rect().sizeDelta;
+      const bool marker_inside = has_marker && tip.x - marker_size.x / 2 >= 0 &&
+                                 tip.x + marker_size.x / 2 <= r.width && tip.y >= 0 &&
+                                 tip.y + marker_size.y <= r.height;
       if (marker.active_self() != marker_inside) marker.SetActive(marker_inside);
+      engine::SceneObject& caption = map.child(0);
+      const bool caption_fits = r.width > -caption.rect().sizeDelta.x &&
+                                r.height >= caption.rect().sizeDelta.y - caption.rect().anchoredPosition.y;
+      if (caption.active_self() != caption_fits) caption.SetActive(caption_fits);
       char line[160];
       std::snprintf(line, sizeof line, "Map %.5f, %.5f  zoom %.1f\n%zu markers%s",
                     camera.target.latitude, camera.target.longitude, camera.zoom,

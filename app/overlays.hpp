@@ -15,7 +15,8 @@ namespace app {
 struct Phone;
 
 // What the phone shows over the app, drawn as plain scene objects above every layout: the
-// native alert (its OK button can be tapped), the playing video and the native map views.
+// native alert (its OK button can be tapped) and the native map views. The video player draws
+// inside its screen's carousel instead (screens::VideoSurface).
 class Overlays {
  public:
   Overlays(engine::World& world, Phone& phone);
@@ -36,8 +37,6 @@ class Overlays {
   engine::Ref<engine::SceneObject> alert_ok_;
   engine::Ref<engine::Text> alert_title_;
   engine::Ref<engine::Text> alert_text_;
-  engine::Ref<engine::SceneObject> video_;
-  engine::Ref<engine::Text> video_text_;
   engine::Ref<engine::SceneObject> maps_;
   std::vector<engine::Ref<engine::SceneObject>> map_objects_;
 };

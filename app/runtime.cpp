@@ -33,7 +33,12 @@ void RegisterAppComponents() {
   screens::RegisterComponents(registry);
 }
 
-// Screen layouts in name order, which is also their drawing order: later files draw on top.
+// The views drawn above every screen, in this order: the header with its destination picker,
+// then the banners (a banner covers the header).
+constexpr const char* kViewsAboveScreens[] = {"TabBar", "Publicidad"};
+
+// Screen layouts in name order, which is also their drawing order (later files draw on top),
+// but for kViewsAboveScreens.
 std::vector<fs::path> ScreenLayouts(const fs::path& dir) {
   std::vector<fs::path> files;
   std::error_code ec;
@@ -177,6 +182,8 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
     engine::LoadResult screen = engine::LoadLayoutFile(world, file.string(), options);
     if (!screen.ok()) return screen.error;
   }
+  for (const char* name : kViewsAboveScreens)
+    if (engine::SceneObject* view = canvas.Find(name)) view->SetSiblingIndex(canvas.child_count() - 1);
   // The services' other objects (the busy overlay) draw above every screen.
   for (std::size_t i = 1; i < services.objects.size(); ++i)
     if (services.objects[i]) services.objects[i]->SetSiblingIndex(world.root_count() - 1);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/platform.hpp"
 #include "engine/widgets/image.hpp"
+#include "platform/video_player.hpp"
+#include "screens/account/account_services.hpp"
 #include "screens/content/detail_screens.hpp"
 
 namespace screens {
@@ -72,6 +75,16 @@ void MarVideo::OnFixedStep() {
   for (const engine::Ref<engine::SceneObject>& screen : pantallasActivas)
     if (screen && screen->active_self()) on = true;
   SetActive(video.get(), on);
+}
+
+void VideoSurface::OnFrame() {
+  if (!picture) return;
+  if (!idle_text_) idle_text_ = picture->text;
+  core::Platform* phone = PlatformInUse();
+  const platform::VideoPlayer* player = phone ? phone->video : nullptr;
+  std::string text = *idle_text_;
+  if (player && player->is_showing_video()) text = "\u25B6 " + *player->url();
+  if (picture->text != text) picture->text = std::move(text);
 }
 
 }  // namespace screens

@@ -1,13 +1,16 @@
 #pragma once
-// The carousel's row of position dots, and the video object shown while one of a list of
-// screens is active.
+// The carousel's row of position dots, the video object shown while one of a list of screens is
+// active, and the player's picture on that object.
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"
+#include "engine/widgets/text.hpp"
 
 namespace screens {
 
@@ -53,6 +56,23 @@ class MarVideo : public engine::Component {
 
  protected:
   void OnFixedStep() override;
+};
+
+// Where the phone's video player draws: the carousel's video object. While the player plays an
+// address the text shows it; otherwise the layout's text stays. Being part of the screen, the
+// picture is drawn only while that screen is shown, inside the carousel and under anything
+// drawn above the screen.
+class VideoSurface : public engine::Component {
+ public:
+  engine::Ref<engine::Text> picture;
+
+  PASEO_COMPONENT(VideoSurface, PASEO_FIELD(picture))
+
+ protected:
+  void OnFrame() override;
+
+ private:
+  std::optional<std::string> idle_text_;  // the layout's text, taken at the first frame
 };
 
 }  // namespace screens

@@ -24,6 +24,7 @@ void RegisterContentComponents(engine::ComponentRegistry& registry) {
   registry.Add<InformationDetailsController>();
   registry.Add<CarruselVisual>();
   registry.Add<MarVideo>();
+  registry.Add<VideoSurface>();
   registry.Add<ITButton>();
   registry.Add<InformationCategoriesController>();
   registry.Add<InformationController>();

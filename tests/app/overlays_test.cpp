@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "app/script_runner.hpp"
+#include "engine/draw.hpp"
+#include "platform/native_maps.hpp"
 #include "tests/app/demo_shell.hpp"
 
 namespace app {
@@ -59,20 +61,6 @@ TEST_F(OverlaysTest, OverlayStaysAboveLayoutsLoadedLater) {
   EXPECT_EQ(&world.root(world.root_count() - 1), shell_->overlays().root());
 }
 
-TEST_F(OverlaysTest, PlayingVideoShowsItsAddress) {
-  shell_->phone().video.SetUrl("https://cdn.example/tour.mp4");
-  Frame();
-  EXPECT_FALSE(Object("Overlay/Video").active_in_hierarchy());  // set but not playing
-  shell_->phone().video.Play();
-  Frame();
-  EXPECT_TRUE(Object("Overlay/Video").active_in_hierarchy());
-  EXPECT_EQ(Object("Overlay/Video/Label").GetComponent<engine::Text>()->text,
-            "\u25B6 https://cdn.example/tour.mp4");
-  shell_->phone().video.Pause();
-  Frame();
-  EXPECT_FALSE(Object("Overlay/Video").active_in_hierarchy());
-}
-
 TEST_F(OverlaysTest, ShownMapViewIsDrawnAtItsRectAndMadeReady) {
   auto& phone = shell_->phone();
   phone.maps =
@@ -87,6 +75,48 @@ TEST_F(OverlaysTest, ShownMapViewIsDrawnAtItsRectAndMadeReady) {
   view->Dismiss();
   Frame();
   EXPECT_NE(Pixel(120, 465), (std::array<int, 3>{204, 230, 199}));
+}
+
+// Parked off-screen or shrunk to a point, a view with a marker on its centre draws nothing;
+// given room, its marker and caption are drawn inside it.
+TEST_F(OverlaysTest, AParkedOrPointSizedMapViewDrawsNothing) {
+  auto& phone = shell_->phone();
+  phone.maps =
+      std::make_unique<platform::NativeMaps>("https://maps.example/dir", phone.device.links);
+  const struct {
+    const char* name;
+    platform::ScreenRect rect;  // y up from the bottom
+    bool drawn;
+  } cases[] = {
+      {"parked beyond the top-right corner", {360, 640, 1, 1}, false},
+      {"a point at the left edge", {0, 60, 1, 1}, false},
+      {"one pixel wide", {0, 60, 1, 200}, false},
+      {"one pixel high", {0, 60, 360, 1}, false},
+      {"wholly below the screen", {0, -300, 360, 200}, false},
+      {"on screen", {0, 60, 360, 200}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = phone.maps->CreateMap({});
+    view->Show(c.rect, [] {});
+    view->MakeReady();
+    view->AddMarker({{0, 0}});
+    Frame();
+    std::vector<engine::Rect> drawn;
+    for (const engine::DrawItem& item : engine::CollectDrawList(shell_->world()))
+      if (item.object->path().starts_with("Overlay/Maps")) drawn.push_back(item.world_rect);
+    EXPECT_EQ(!drawn.empty(), c.drawn);
+    for (const engine::Rect& r : drawn) {
+      EXPECT_GE(r.x, c.rect.x);
+      EXPECT_LE(r.x + r.width, c.rect.x + c.rect.width);
+      EXPECT_GE(r.y, c.rect.y);
+      EXPECT_LE(r.y + r.height, c.rect.y + c.rect.height);
+    }
+    if (c.drawn) {
+      EXPECT_EQ(drawn.size(), 3u) << "the view, its caption and its marker";
+    }
+    view->Dismiss();
+  }
 }
 
 }  // namespace
