@@ -10,6 +10,7 @@ namespace platform {
 struct Http::Multi {
   CURLM* handle = nullptr;
   std::unordered_set<HttpExchange::Transfer*> live;
+  std::string user_agent;
 };
 
 // libcurl's side of one exchange. The form is freed only after the easy handle is gone.
@@ -71,6 +72,10 @@ Http::~Http() {
   curl_multi_cleanup(multi_->handle);
 }
 
+void Http::SetUserAgent(std::string user_agent) {
+  multi_->user_agent = std::move(user_agent);
+}
+
 HttpHandle Http::Post(std::string url, const std::vector<FormField>& form,
                       std::chrono::milliseconds timeout) {
   HttpHandle exchange(new HttpExchange(std::move(url)));
@@ -123,6 +128,8 @@ HttpHandle Http::Start(HttpHandle exchange, std::chrono::milliseconds timeout) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange->body_);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error_text);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
+  if (!multi_->user_agent.empty())
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, multi_->user_agent.c_str());
   CURLMcode added = curl_multi_add_handle(multi_->handle, easy);
   if (added != CURLM_OK) {
     exchange->outcome_ = HttpOutcome::NetworkError;

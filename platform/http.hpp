@@ -71,6 +71,9 @@ class Http {
   HttpHandle Post(std::string url, const std::vector<FormField>& form,
                   std::chrono::milliseconds timeout);
   HttpHandle Get(std::string url, std::chrono::milliseconds timeout);
+  // The User-Agent of exchanges started from now on; servers that serve the public (tile
+  // servers among them) ask for one that names the app. libcurl sends none by default.
+  void SetUserAgent(std::string user_agent);
 
   // Moves every transfer forward without blocking and completes the exchanges that ended.
   // Call once per frame on the UI thread.

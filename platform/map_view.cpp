@@ -1,5 +1,6 @@
 #include "platform/map_view.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 namespace platform {
@@ -32,6 +33,14 @@ std::string ToString(CameraMoveReason reason) {
   return "Unknown";
 }
 
+MapView::MapView(MapOptions options) : camera_(options.camera) {
+  camera_.zoom = std::clamp(camera_.zoom, kMinMapZoom, kMaxMapZoom);
+}
+
+MapViewport MapView::viewport() const {
+  return {camera_.target, camera_.zoom, rect_.width, rect_.height};
+}
+
 void MapView::Show(ScreenRect rect, std::function<void()> on_ready) {
   if (dismissed_) return;
   shown_ = true;
@@ -46,7 +55,7 @@ void MapView::SetRect(ScreenRect rect) {
 }
 
 Marker MapView::AddMarker(const MarkerOptions& options) {
-  Marker marker{static_cast<int>(markers_.size()), options.position};
+  Marker marker{static_cast<int>(markers_.size()), options.position, options.title};
   if (!dismissed_) markers_.push_back(marker);
   return marker;
 }
@@ -57,6 +66,7 @@ void MapView::AnimateCamera(LatLng target) {
 
 void MapView::Dismiss() {
   dismissed_ = true;
+  gesture_ = false;
   on_ready_ = nullptr;
 }
 
@@ -121,6 +131,33 @@ void MapView::Pan(LatLng target) {
   if (!is_ready() || dismissed_) return;
   if (on_move_started_) on_move_started_(CameraMoveReason::Gesture);
   camera_.target = target;
+  if (on_idle_) on_idle_();
+}
+
+bool MapView::GestureStep() {
+  if (!is_ready() || dismissed_) return false;
+  if (!gesture_) {
+    gesture_ = true;
+    if (on_move_started_) on_move_started_(CameraMoveReason::Gesture);
+  }
+  return true;
+}
+
+void MapView::DragBy(double dx, double dy) {
+  if (GestureStep()) camera_.target = DraggedCentre(viewport(), dx, dy);
+}
+
+void MapView::ZoomBy(double levels, ViewPoint anchor) {
+  if (!GestureStep()) return;
+  const float zoom =
+      std::clamp(static_cast<float>(camera_.zoom + levels), kMinMapZoom, kMaxMapZoom);
+  camera_.target = ZoomedCentre(viewport(), zoom, anchor);
+  camera_.zoom = zoom;
+}
+
+void MapView::EndGesture() {
+  if (!gesture_) return;
+  gesture_ = false;
   if (on_idle_) on_idle_();
 }
 

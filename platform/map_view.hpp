@@ -10,6 +10,7 @@
 
 #include "platform/lat_lng.hpp"
 #include "platform/screen.hpp"
+#include "platform/web_mercator.hpp"
 
 namespace platform {
 std::string ToString(const LatLng& point);  // "lat/lng: (21.1,-86.8)"
@@ -21,17 +22,25 @@ struct CameraPosition {
   float bearing = 0;
 };
 
+// The camera's zoom stays within the levels tile servers draw.
+inline constexpr float kMinMapZoom = kMinTileZoom;
+inline constexpr float kMaxMapZoom = kMaxTileZoom;
+
 struct MapOptions {
   CameraPosition camera;
 };
 
 struct MarkerOptions {
+  MarkerOptions(LatLng at, std::string marker_title = {})
+      : position(at), title(std::move(marker_title)) {}
   LatLng position;
+  std::string title;  // drawn above the marker; none by default
 };
 
 struct Marker {
   int id = 0;
   LatLng position;
+  std::string title;
 };
 std::string ToString(const Marker& marker);
 
@@ -54,7 +63,7 @@ class MapView {
   using MarkerListener = std::function<void(const Marker&)>;
   using ShapeListener = std::function<void(const MapShape&)>;
 
-  explicit MapView(MapOptions options) : camera_(options.camera) {}
+  explicit MapView(MapOptions options);
 
   // The app's side.
   void Show(ScreenRect rect, std::function<void()> on_ready);
@@ -84,6 +93,8 @@ class MapView {
   ScreenRect rect() const { return rect_; }
   int moves() const { return moves_; }  // SetRect calls
   const CameraPosition& camera() const { return camera_; }
+  // What the view shows: the camera over its rectangle.
+  MapViewport viewport() const;
   MapPadding padding() const { return padding_; }
   bool my_location_enabled() const { return my_location_; }
   bool my_location_button_enabled() const { return my_location_button_; }
@@ -98,6 +109,13 @@ class MapView {
   void TapShape(const MapShape& shape);
   void LongPress(LatLng point);
   void Pan(LatLng target);  // a gesture: move started (Gesture), then idle
+  // A finger gesture in steps: the first step reports the move started (Gesture), EndGesture
+  // the idle camera. Drags are in view pixels, y down; zooms keep the position under `anchor`
+  // (view pixels from the top-left) in place, within kMinMapZoom..kMaxMapZoom.
+  void DragBy(double dx, double dy);
+  void ZoomBy(double levels, ViewPoint anchor);
+  void EndGesture();
+  bool in_gesture() const { return gesture_; }
 
  private:
   Marker* FindMarker(int id);
@@ -105,7 +123,9 @@ class MapView {
   CameraPosition camera_;
   ScreenRect rect_;
   MapPadding padding_;
-  bool shown_ = false, ready_ = false, dismissed_ = false;
+  bool GestureStep();
+
+  bool shown_ = false, ready_ = false, dismissed_ = false, gesture_ = false;
   bool my_location_ = false, my_location_button_ = false;
   int moves_ = 0;
   std::vector<Marker> markers_;

@@ -33,6 +33,10 @@ class HttpTest : public ::testing::Test {
       r.status = std::stoi(q.matches[1]);
       r.set_content(R"({"STATUS":0})", "application/json");
     });
+    s.Get("/agent", [](const httplib::Request& q, httplib::Response& r) {
+      r.set_content(q.has_header("User-Agent") ? q.get_header_value("User-Agent") : "(none)",
+                    "text/plain");
+    });
     s.Get("/large", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(LargeBody(), "application/octet-stream");
     });
@@ -161,6 +165,16 @@ TEST_F(HttpTest, ServerErrorKeepsItsBodyReadable) {
   ASSERT_TRUE(Finish(http_, exchange));
   EXPECT_EQ(exchange->outcome(), HttpOutcome::HttpError);
   EXPECT_EQ(exchange->text(), R"({"STATUS":0})");
+}
+
+TEST_F(HttpTest, UserAgentIsSentOnceSetAndNoneBefore) {
+  auto before = http_.Get(server_.Url("/agent"), 5s);
+  ASSERT_TRUE(Finish(http_, before));
+  EXPECT_EQ(before->text(), "(none)");
+  http_.SetUserAgent("Paseo/1.0.0");
+  auto after = http_.Get(server_.Url("/agent"), 5s);
+  ASSERT_TRUE(Finish(http_, after));
+  EXPECT_EQ(after->text(), "Paseo/1.0.0");
 }
 
 TEST_F(HttpTest, ResponseLargerThanOneReadArrivesWhole) {

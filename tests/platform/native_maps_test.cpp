@@ -104,6 +104,42 @@ TEST_F(NativeMapsTest, VisitorGesturesReachTheirListeners) {
                                       "drag end lat/lng: (1.5,2.5)", "long lat/lng: (3,4)"}));
 }
 
+TEST_F(NativeMapsTest, FingerGesturesMoveTheCameraWithinTheZoomLevels) {
+  auto map = ShownMap();
+  std::vector<std::string> heard;
+  map->SetOnCameraMoveStarted(
+      [&](platform::CameraMoveReason r) { heard.push_back("move " + ToString(r)); });
+  map->SetOnCameraIdle([&] { heard.push_back("idle"); });
+  map->DragBy(256, 0);  // not ready yet: nothing
+  EXPECT_EQ(map->camera().target, (LatLng{20.5, -87.0}));
+  maps_.MakeShownMapsReady();
+
+  // One drag in steps: a tile's width to the right shows a tile further west at zoom 10.
+  map->DragBy(128, 0);
+  map->DragBy(128, 0);
+  map->EndGesture();
+  EXPECT_NEAR(map->camera().target.longitude, -87.0 - 360.0 / 1024, 1e-9);
+  EXPECT_NEAR(map->camera().target.latitude, 20.5, 1e-9);
+
+  // Zooms hold the position under the fingers and stop at the served levels.
+  const platform::ViewPoint corner{100, 200};
+  const LatLng under = platform::PositionAt(corner, map->viewport());
+  map->ZoomBy(1.5, corner);
+  EXPECT_FLOAT_EQ(map->camera().zoom, 11.5f);
+  const platform::ViewPoint still = platform::PointInView(under, map->viewport());
+  EXPECT_NEAR(still.x, corner.x, 1e-6);
+  EXPECT_NEAR(still.y, corner.y, 1e-6);
+  map->ZoomBy(40, corner);
+  EXPECT_FLOAT_EQ(map->camera().zoom, platform::kMaxMapZoom);
+  map->ZoomBy(-60, corner);
+  map->EndGesture();
+  EXPECT_FLOAT_EQ(map->camera().zoom, platform::kMinMapZoom);
+  EXPECT_EQ(heard, (std::vector<std::string>{"move Gesture", "idle", "move Gesture", "idle"}));
+
+  auto too_close = maps_.CreateMap({{{0, 0}, 30, 0, 0}});
+  EXPECT_FLOAT_EQ(too_close->camera().zoom, platform::kMaxMapZoom);
+}
+
 TEST_F(NativeMapsTest, DirectionsEscapeTheDestination) {
   maps_.OpenDirections("Av. Juárez #5, Cozumel & más", platform::TravelMode::Driving);
   const std::string expected =
