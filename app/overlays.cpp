@@ -1,8 +1,7 @@
 #include "app/overlays.hpp"
 
-#include <cmath>
-#include <cstdio>
-
+#include "app/map_overlay.hpp"
+#include "app/overlay_parts.hpp"
 #include "app/phone.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/image.hpp"
@@ -11,41 +10,6 @@
 #include "engine/world.hpp"
 
 namespace app {
-namespace {
-
-// Overlay objects are laid out in screen pixels (no canvas): y up from the bottom-left.
-engine::SceneObject& Child(engine::World& world, engine::SceneObject& parent, const char* name,
-                           engine::Vec2 anchor_min, engine::Vec2 anchor_max, engine::Vec2 pivot,
-                           engine::Vec2 position, engine::Vec2 size) {
-  engine::SceneObject& o = world.CreateObject(name, &parent);
-  engine::RectTransform& r = o.rect();
-  r.anchorMin = anchor_min;
-  r.anchorMax = anchor_max;
-  r.pivot = pivot;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
-  return o;
-}
-
-engine::Image& Fill(engine::SceneObject& o, engine::Color color, bool blocks_touches) {
-  auto& image = o.AddComponent<engine::Image>();
-  image.color = color;
-  image.raycastTarget = blocks_touches;
-  return image;
-}
-
-engine::Text& Label(engine::SceneObject& o, int size, engine::Color color,
-                    engine::Alignment alignment, bool bold = false) {
-  auto& text = o.AddComponent<engine::Text>();
-  text.fontSize = size;
-  text.color = color;
-  text.alignment = alignment;
-  text.bold = bold;
-  text.raycastTarget = false;
-  return text;
-}
-
-}  // namespace
 
 Overlays::Overlays(engine::World& world, Phone& phone) : world_(world), phone_(phone) {
   engine::SceneObject& root = world.CreateObject("Overlay");
@@ -77,19 +41,17 @@ Overlays::Overlays(engine::World& world, Phone& phone) : world_(world), phone_(p
   alert_ok_ = ok;
 }
 
-engine::SceneObject& Overlays::MapObject(std::size_t index) {
-  while (map_objects_.size() <= index) {
-    engine::SceneObject& map = Child(world_, *maps_, "Map", {0, 0}, {0, 0}, {0, 0}, {}, {});
-    Fill(map, {0.80f, 0.90f, 0.78f, 1}, true);  // a native view over the app takes its touches
-    engine::SceneObject& label =
-        Child(world_, map, "Label", {0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-12, 40});
-    Label(label, 11, {0.15f, 0.3f, 0.15f, 1}, engine::Alignment::kUpperLeft);
-    engine::SceneObject& marker =
-        Child(world_, map, "Marker", {0, 0}, {0, 0}, {0.5f, 0}, {}, {12, 18});
-    Fill(marker, {0.85f, 0.2f, 0.15f, 1}, false);
-    map_objects_.push_back(map);
-  }
-  return *map_objects_[index];
+Overlays::~Overlays() = default;
+
+void Overlays::SetMapTiles(std::weak_ptr<MapTiles> tiles, std::string attribution) {
+  tiles_ = std::move(tiles);
+  attribution_ = std::move(attribution);
+}
+
+MapOverlay& Overlays::MapAt(std::size_t index) {
+  while (map_overlays_.size() <= index)
+    map_overlays_.push_back(std::make_unique<MapOverlay>(world_, *maps_, phone_.device.screen));
+  return *map_overlays_[index];
 }
 
 void Overlays::Sync() {
@@ -107,50 +69,21 @@ void Overlays::Sync() {
   std::size_t shown = 0;
   const engine::Vec2 screen = world_.screen_size();
   if (phone_.maps) {
+    const platform::LocationPosition here = phone_.device.location.last_position();
+    const platform::LatLng visitor{here.latitude, here.longitude};
+    const std::shared_ptr<MapTiles> tiles = tiles_.lock();
     for (const auto& view : phone_.maps->views()) {
       if (!view || !view->is_shown()) continue;
-      platform::ScreenRect r = view->rect();
+      const platform::ScreenRect r = view->rect();
       // A view parked off-screen or shrunk to a point (its screen scrolled away from it) draws
       // nothing; a real one would paint at most that one pixel.
       if (r.width <= 1 || r.height <= 1 || r.x >= screen.x || r.y >= screen.y ||
           r.x + r.width <= 0 || r.y + r.height <= 0)
         continue;
-      engine::SceneObject& map = MapObject(shown++);
-      map.rect().anchoredPosition = {r.x, r.y};
-      map.rect().sizeDelta = {r.width, r.height};
-      const platform::CameraPosition& camera = view->camera();
-      // The first marker, placed from the camera's centre at the zoom's Mercator scale.
-      engine::SceneObject& marker = map.child(1);
-      const bool has_marker = !view->markers().empty();
-      if (has_marker) {
-        const platform::LatLng at = view->markers().front().position;
-        const double per_degree = 256.0 * std::pow(2.0, camera.zoom) / 360.0;
-        const double dx = (at.longitude - camera.target.longitude) * per_degree;
-        const double dy = (at.latitude - camera.target.latitude) * per_degree;
-        marker.rect().anchoredPosition = {r.width / 2 + static_cast<float>(dx),
-                                          r.height / 2 + static_cast<float>(dy)};
-      }
-      // The marker and the caption show only where they fit wholly inside the view.
-      const engine::Vec2 tip = marker.rect().anchoredPosition;
-      const engine::Vec2 marker_size = marker.rect().sizeDelta;
-      const bool marker_inside = has_marker && tip.x - marker_size.x / 2 >= 0 &&
-                                 tip.x + marker_size.x / 2 <= r.width && tip.y >= 0 &&
-                                 tip.y + marker_size.y <= r.height;
-      if (marker.active_self() != marker_inside) marker.SetActive(marker_inside);
-      engine::SceneObject& caption = map.child(0);
-      const bool caption_fits = r.width > -caption.rect().sizeDelta.x &&
-                                r.height >= caption.rect().sizeDelta.y - caption.rect().anchoredPosition.y;
-      if (caption.active_self() != caption_fits) caption.SetActive(caption_fits);
-      char line[160];
-      std::snprintf(line, sizeof line, "Map %.5f, %.5f  zoom %.1f\n%zu markers%s",
-                    camera.target.latitude, camera.target.longitude, camera.zoom,
-                    view->markers().size(), view->is_ready() ? "" : "  (loading)");
-      map.child(0).GetComponent<engine::Text>()->text = line;
-      if (!map.active_self()) map.SetActive(true);
+      MapAt(shown++).Show(view, tiles.get(), attribution_, &visitor, world_.time());
     }
   }
-  for (std::size_t i = shown; i < map_objects_.size(); ++i)
-    if (map_objects_[i] && map_objects_[i]->active_self()) map_objects_[i]->SetActive(false);
+  for (std::size_t i = shown; i < map_overlays_.size(); ++i) map_overlays_[i]->Hide();
 }
 
 }  // namespace app

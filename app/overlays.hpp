@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ref.hpp"
@@ -12,14 +14,21 @@ class World;
 
 namespace app {
 
+class MapOverlay;
+class MapTiles;
 struct Phone;
 
 // What the phone shows over the app, drawn as plain scene objects above every layout: the
-// native alert (its OK button can be tapped) and the native map views. The video player draws
-// inside its screen's carousel instead (screens::VideoSurface).
+// native alert (its OK button can be tapped) and the native map views (drawn from map tiles by
+// app/map_overlay). The video player draws inside its screen's carousel instead
+// (screens::VideoSurface).
 class Overlays {
  public:
   Overlays(engine::World& world, Phone& phone);
+  ~Overlays();
+
+  // Where the map views take their tiles, and the line crediting them; none: plain squares.
+  void SetMapTiles(std::weak_ptr<MapTiles> tiles, std::string attribution);
 
   // Mirrors the phone's dialogs, player and maps; call after each engine frame.
   void Sync();
@@ -28,7 +37,7 @@ class Overlays {
   engine::SceneObject* root() const { return root_.get(); }
 
  private:
-  engine::SceneObject& MapObject(std::size_t index);
+  MapOverlay& MapAt(std::size_t index);
 
   engine::World& world_;
   Phone& phone_;
@@ -38,7 +47,9 @@ class Overlays {
   engine::Ref<engine::Text> alert_title_;
   engine::Ref<engine::Text> alert_text_;
   engine::Ref<engine::SceneObject> maps_;
-  std::vector<engine::Ref<engine::SceneObject>> map_objects_;
+  std::vector<std::unique_ptr<MapOverlay>> map_overlays_;
+  std::weak_ptr<MapTiles> tiles_;
+  std::string attribution_;
 };
 
 }  // namespace app

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kServicesLayout = "services.json";
 constexpr const char* kNavigationGraph = "navigation.json";
+// The map tiles' share of the disk: a few thousand tiles, a city at every zoom several times.
+constexpr std::uint64_t kTileStoreBytes = 48ull << 20;
 
 void RegisterAppComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
@@ -121,6 +123,8 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
     phone.maps =
         std::make_unique<platform::NativeMaps>(settings_.maps_directions_url, phone.device.links);
   shell_.world().SetFixedStep(settings_.fixed_timestep);
+  http_.SetUserAgent("Paseo/" + settings_.app_version + " (city guide)");
+  StartMapTiles(data_dir);
 
   platform_ = std::unique_ptr<core::Platform>(new core::Platform{http_, *preferences_, phone.device,
                                                                  phone.log, phone.alerts, facebook_,
@@ -131,6 +135,13 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   platform_->maps = phone.maps.get();
   platform_->kept_replies = kept_.get();
   return LoadScene(config);
+}
+
+void Runtime::StartMapTiles(const std::string& data_dir) {
+  tile_store_ = std::make_unique<platform::DiskTileStore>(data_dir + "/Tiles", kTileStoreBytes);
+  map_tiles_ = std::make_shared<MapTiles>(http_, MapTilesConfig{settings_.map_tiles_url},
+                                          tile_store_.get(), &shell_.phone().log);
+  shell_.overlays().SetMapTiles(map_tiles_, settings_.map_tiles_attribution);
 }
 
 std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& config,
@@ -160,6 +171,10 @@ std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& c
   std::string base = backend_->base_url();
   if (base.ends_with('/')) base.pop_back();
   values[std::string(kGeocodingUrl)] = base;
+  // Its own tiles too, unless a tile server was named.
+  std::string& tiles = values[std::string(kMapTilesUrl)];
+  if (tiles.empty() || tiles == *core::DefaultSetting(kMapTilesUrl))
+    tiles = base + "/tiles/{z}/{x}/{y}.png";
   return "";
 }
 
@@ -201,6 +216,7 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
 void Runtime::BeforeFrame() {
   if (network_pace_.count() > 0 && http_.in_flight() > 0) http_.Wait(network_pace_);
   http_.Poll();
+  if (map_tiles_) map_tiles_->Poll(shell_.world().time());
   facebook_.Poll();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/map_tiles.hpp"
 #include "app/options.hpp"
 #include "core/app_settings.hpp"
 #include "core/platform.hpp"
@@ -19,6 +20,7 @@
 #include "platform/kept_replies.hpp"
 #include "platform/preferences.hpp"
 #include "platform/protected_storage.hpp"
+#include "platform/tile_store.hpp"
 
 namespace devserver {
 class Server;
@@ -59,6 +61,7 @@ class Runtime {
   platform::Files& files() { return *files_; }
   platform::KeptReplies* kept_replies() { return kept_.get(); }
   platform::FacebookSdk& facebook() { return facebook_; }
+  MapTiles& map_tiles() { return *map_tiles_; }
   core::Platform& platform() { return *platform_; }
   // The embedded development backend; none when the app talks to an external one.
   devserver::Server* backend() { return backend_.get(); }
@@ -71,6 +74,7 @@ class Runtime {
   std::string StartBackend(const Options& options, const RuntimeConfig& config,
                            core::SettingValues& values);
   std::string LoadScene(const RuntimeConfig& config);
+  void StartMapTiles(const std::string& data_dir);
 
   Shell& shell_;
   core::AppSettings settings_;
@@ -81,6 +85,10 @@ class Runtime {
   std::optional<platform::ProtectedStorage> protected_;
   std::unique_ptr<platform::KeptReplies> kept_;  // none when its file cannot be opened
   std::unique_ptr<devserver::Server> backend_;
+  std::unique_ptr<platform::DiskTileStore> tile_store_;
+  // After the HTTP client and the store, which it uses; the shell's overlays hold it weakly,
+  // since the shell may outlive the runtime.
+  std::shared_ptr<MapTiles> map_tiles_;
   std::unique_ptr<core::Platform> platform_;
   engine::Ref<engine::SceneObject> services_;
   engine::Ref<engine::SceneObject> canvas_;

@@ -27,6 +27,11 @@ constexpr std::array kTable{
                 "Google Maps search page; \"?q=\" and the searched text are appended"},
     SettingSpec{kMapsDirectionsUrl, "https://www.google.com/maps/dir/?api=1",
                 "Google Maps directions page used by the map component's directions link"},
+    SettingSpec{kMapTilesUrl, "http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png",
+                "XYZ raster tile address of the live place map, with {z}, {x} and {y}; the "
+                "embedded development backend's own tiles unless set"},
+    SettingSpec{kMapTilesAttribution, "Map: Paseo development tiles",
+                "the line the live place map shows in its corner, crediting its tiles"},
     SettingSpec{kAdvertiseUrl, "https://paseo.example/anunciate.html",
                 "legal screen: advertising information page"},
     SettingSpec{kTermsUrl, "https://paseo.example/terminos.html",
@@ -77,6 +82,19 @@ bool ReadBaseUrl(const SettingValues& values, std::string_view key, std::string&
   return true;
 }
 
+bool ReadTileUrl(const SettingValues& values, std::string_view key, std::string& out,
+                 std::string& error) {
+  const std::string_view v = ValueOf(values, key);
+  for (std::string_view part : {"{z}", "{x}", "{y}"}) {
+    if (v.find(part) == std::string_view::npos) {
+      error = Bad(key, v, "a tile address needs {z}, {x} and {y}");
+      return false;
+    }
+  }
+  out = std::string(v);
+  return true;
+}
+
 bool ReadSeconds(const SettingValues& values, std::string_view key, double& out,
                  std::string& error) {
   const std::string_view v = ValueOf(values, key);
@@ -117,6 +135,7 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
   s.geocoding_api_key = text(kGeocodingApiKey);
   s.maps_search_url = text(kMapsSearchUrl);
   s.maps_directions_url = text(kMapsDirectionsUrl);
+  s.map_tiles_attribution = text(kMapTilesAttribution);
   s.legal_advertise_url = text(kAdvertiseUrl);
   s.legal_terms_url = text(kTermsUrl);
   s.legal_privacy_url = text(kPrivacyUrl);
@@ -130,6 +149,7 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
       !ReadFlag(values, kEmbeddedBackend, s.embedded_backend, e) ||
       !ReadFlag(values, kFacebookAutoLogin, s.facebook_auto_login, e) ||
       !ReadFlag(values, kOfflineReplies, s.offline_replies, e) ||
+      !ReadTileUrl(values, kMapTilesUrl, s.map_tiles_url, e) ||
       !ReadSeconds(values, kFixedTimestep, s.fixed_timestep, e)) {
     return result;
   }

@@ -26,6 +26,8 @@ inline constexpr std::string_view kGeocodingUrl = "geocoding_url";
 inline constexpr std::string_view kGeocodingApiKey = "geocoding_api_key";
 inline constexpr std::string_view kMapsSearchUrl = "maps_search_url";
 inline constexpr std::string_view kMapsDirectionsUrl = "maps_directions_url";
+inline constexpr std::string_view kMapTilesUrl = "map_tiles_url";
+inline constexpr std::string_view kMapTilesAttribution = "map_tiles_attribution";
 inline constexpr std::string_view kAdvertiseUrl = "legal_advertise_url";
 inline constexpr std::string_view kTermsUrl = "legal_terms_url";
 inline constexpr std::string_view kPrivacyUrl = "legal_privacy_url";
@@ -55,6 +57,8 @@ struct AppSettings {
   std::string geocoding_api_key;
   std::string maps_search_url;
   std::string maps_directions_url;
+  std::string map_tiles_url;
+  std::string map_tiles_attribution;
   std::string legal_advertise_url;
   std::string legal_terms_url;
   std::string legal_privacy_url;
@@ -72,8 +76,8 @@ struct AppSettingsResult {
 };
 
 // Fills every field from `values`, taking the default for keys not given. An unknown key, a flag
-// other than "true"/"false", a time step that is not a positive number, or a backend address that
-// does not end in "/" is an error.
+// other than "true"/"false", a time step that is not a positive number, a backend address that
+// does not end in "/", or a tile address without "{z}", "{x}" and "{y}" is an error.
 AppSettingsResult ReadAppSettings(const SettingValues& values);
 
 }  // namespace core

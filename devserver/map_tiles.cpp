@@ -21,7 +21,7 @@ constexpr Rgb kGrid{150, 160, 170};
 constexpr Rgb kStreet{255, 255, 255};
 constexpr Rgb kStreetEdge{200, 192, 178};
 constexpr Rgb kInk{40, 40, 50};
-constexpr Rgb kTown{200, 60, 50};
+constexpr Rgb kTown{70, 80, 110};
 
 // World coordinates 0..1, north-west corner first, as the tiles count them.
 double WorldX(double lon) {
@@ -132,7 +132,7 @@ void PaintName(Canvas& canvas, const TileDestination& d, double world, int x, in
   const int scale = z < 8 ? 2 : 3;
   if (cx < -kTile * 2 || cx > kTile * 3 || cy < -kTile || cy > kTile * 2) return;
   canvas.FillRect(cx - scale * 2, cy - scale * 2, scale * 4, scale * 4, kTown);
-  canvas.DrawLabelLine(d.name, cx, cy - scale * 12, scale, kInk);
+  canvas.DrawLabelLine(d.name, cx, cy + scale * 4, scale, kInk);  // below: markers point down at the place
 }
 
 }  // namespace

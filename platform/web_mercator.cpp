@@ -72,12 +72,18 @@ std::vector<TilePlacement> CoveringTiles(const MapViewport& view, int level) {
   const double size = kTileSize * std::exp2(view.zoom - level);  // a tile's side in the view
   const WorldPoint c = CentrePixels(view);
   const double left = c.x - view.width / 2, top = c.y - view.height / 2;
-  const long long first_x = static_cast<long long>(std::floor(left / size));
-  const long long end_x = static_cast<long long>(std::ceil((left + view.width) / size));
+  // A sliver thinner than this is rounding, not a tile to fetch.
+  constexpr double kSliver = 1e-6;
+  const auto first = [&](double from) {
+    return static_cast<long long>(std::floor(from / size + kSliver));
+  };
+  const auto end = [&](double to) {
+    return static_cast<long long>(std::ceil(to / size - kSliver));
+  };
+  const long long first_x = first(left), end_x = end(left + view.width);
   const int tiles = 1 << level;
-  const long long first_y = std::max(0LL, static_cast<long long>(std::floor(top / size)));
-  const long long end_y =
-      std::min<long long>(tiles, static_cast<long long>(std::ceil((top + view.height) / size)));
+  const long long first_y = std::max(0LL, first(top));
+  const long long end_y = std::min<long long>(tiles, end(top + view.height));
   for (long long ty = first_y; ty < end_y; ++ty) {
     for (long long tx = first_x; tx < end_x; ++tx) {
       out.push_back({{level, WrapTile(tx, tiles), static_cast<int>(ty)},

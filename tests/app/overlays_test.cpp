@@ -70,15 +70,16 @@ TEST_F(OverlaysTest, ShownMapViewIsDrawnAtItsRectAndMadeReady) {
   view->Show({20, 100, 200, 150}, [&ready] { ready = true; });  // y up from the bottom
   Frame();
   EXPECT_TRUE(ready);
-  // Screen y of the rect's middle: 640 - (100 + 75).
-  EXPECT_EQ(Pixel(120, 465), (std::array<int, 3>{204, 230, 199}));
+  // Screen y of the rect's middle: 640 - (100 + 75). No tile source: squares stay loading.
+  const std::array<int, 3> loading{230, 230, 222};
+  EXPECT_EQ(Pixel(120, 465), loading);
   view->Dismiss();
   Frame();
-  EXPECT_NE(Pixel(120, 465), (std::array<int, 3>{204, 230, 199}));
+  EXPECT_NE(Pixel(120, 465), loading);
 }
 
 // Parked off-screen or shrunk to a point, a view with a marker on its centre draws nothing;
-// given room, its marker and caption are drawn inside it.
+// given room, it and its marker are drawn inside it.
 TEST_F(OverlaysTest, AParkedOrPointSizedMapViewDrawsNothing) {
   auto& phone = shell_->phone();
   phone.maps =
@@ -103,8 +104,12 @@ TEST_F(OverlaysTest, AParkedOrPointSizedMapViewDrawsNothing) {
     view->AddMarker({{0, 0}});
     Frame();
     std::vector<engine::Rect> drawn;
-    for (const engine::DrawItem& item : engine::CollectDrawList(shell_->world()))
-      if (item.object->path().starts_with("Overlay/Maps")) drawn.push_back(item.world_rect);
+    bool marker = false;
+    for (const engine::DrawItem& item : engine::CollectDrawList(shell_->world())) {
+      if (!item.object->path().starts_with("Overlay/Maps")) continue;
+      drawn.push_back(item.world_rect);
+      marker = marker || item.object->path().starts_with("Overlay/Maps/Map/Markers/Marker");
+    }
     EXPECT_EQ(!drawn.empty(), c.drawn);
     for (const engine::Rect& r : drawn) {
       EXPECT_GE(r.x, c.rect.x);
@@ -112,9 +117,7 @@ TEST_F(OverlaysTest, AParkedOrPointSizedMapViewDrawsNothing) {
       EXPECT_GE(r.y, c.rect.y);
       EXPECT_LE(r.y + r.height, c.rect.y + c.rect.height);
     }
-    if (c.drawn) {
-      EXPECT_EQ(drawn.size(), 3u) << "the view, its caption and its marker";
-    }
+    EXPECT_EQ(marker, c.drawn);
     view->Dismiss();
   }
 }

@@ -47,6 +47,7 @@ TEST(AppSettings, GivenValuesOverrideDefaults) {
       {"legal_instagram_url", "https://instagram.test/x"},
       {"fixed_timestep", "0.5"},
       {"app_version", "2.3"},
+      {"map_tiles_url", "https://tiles.example/{z}/{x}/{y}.png?style=plain"},
   });
   ASSERT_TRUE(r.settings) << r.error;
   EXPECT_TRUE(r.settings->use_dev_backend);
@@ -55,6 +56,7 @@ TEST(AppSettings, GivenValuesOverrideDefaults) {
   EXPECT_EQ(r.settings->legal_instagram_url, "https://instagram.test/x");
   EXPECT_EQ(r.settings->fixed_timestep, 0.5);
   EXPECT_EQ(r.settings->app_version, "2.3");
+  EXPECT_EQ(r.settings->map_tiles_url, "https://tiles.example/{z}/{x}/{y}.png?style=plain");
   EXPECT_EQ(r.settings->geocoding_api_key, "paseo-dev-key");  // not given: the default
 }
 
@@ -88,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Values, AppSettingsBad,
                                          BadCase{"step_zero", "fixed_timestep", "0"},
                                          BadCase{"step_negative", "fixed_timestep", "-0.02"},
                                          BadCase{"step_trailing", "fixed_timestep", "0.02s"},
-                                         BadCase{"step_not_finite", "fixed_timestep", "inf"}),
+                                         BadCase{"step_not_finite", "fixed_timestep", "inf"},
+                                         BadCase{"tiles_without_y", "map_tiles_url",
+                                                 "https://tiles.example/{z}/{x}.png"},
+                                         BadCase{"tiles_empty", "map_tiles_url", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

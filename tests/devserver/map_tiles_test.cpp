@@ -18,7 +18,7 @@ struct Rgb8 {
   int r, g, b;
   friend bool operator==(const Rgb8&, const Rgb8&) = default;
 };
-constexpr Rgb8 kTownDot{200, 60, 50};
+constexpr Rgb8 kTownDot{70, 80, 110};
 constexpr Rgb8 kStreet{255, 255, 255};
 constexpr Rgb8 kSea{170, 211, 223};
 constexpr Rgb8 kLand{236, 232, 220};
@@ -93,8 +93,8 @@ TEST(MapTilesTest, TheWorldHasLandAndSeaAndTilesAreDeterministicFromTheSeed) {
 TEST(MapTilesTest, TownsStandOnLandAndTheBorderIsDrawn) {
   const Where w = TileOf(kTowns[0].lat, kTowns[0].lon, 11);
   const DecodedPicture tile = Render(11, w.x, w.y);
-  // Around the dot, beyond the label above it.
-  EXPECT_EQ(At(tile, std::min(255, w.px + 40), std::min(255, w.py + 30)), kLand);
+  // Around the dot, above the label below it.
+  EXPECT_EQ(At(tile, std::min(255, w.px + 20), std::max(0, w.py - 20)), kLand);
   EXPECT_EQ(At(tile, 128, 0), (Rgb8{150, 160, 170}));
   EXPECT_EQ(At(tile, 0, 128), (Rgb8{150, 160, 170}));
 }

@@ -1,0 +1,108 @@
+#pragma once
+// Map tiles for the map views: from memory, else the tile store on disk, else the tile server
+// through the HTTP client; read and decoded on a worker thread, so no frame waits for a tile. A
+// tile not ready is asked for and shows up in a later frame; one that fails (no reply, an HTTP
+// error, bytes that are not a picture) is asked again once its retry time has come.
+//
+//   MapTiles tiles(http, {"http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png"}, &store, &log);
+//   each frame: tiles.Poll(now); then tiles.Want(tile, now) for every tile a view shows.
+
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http.hpp"
+#include "platform/picture.hpp"
+#include "platform/web_mercator.hpp"
+#include "platform/worker_thread.hpp"
+
+namespace engine {
+class Texture;
+}
+namespace platform {
+class Log;
+class TileStore;
+}  // namespace platform
+
+namespace app {
+
+// The template with "{z}", "{x}" and "{y}" replaced by the tile's numbers.
+std::string TileUrl(std::string_view url_template, const platform::TileId& tile);
+
+struct MapTilesConfig {
+  std::string url_template;
+  std::chrono::milliseconds timeout{15000};
+  double retry_seconds = 5;        // engine time before a failed tile is asked again
+  std::size_t memory_tiles = 160;  // decoded tiles held, the least recently wanted go first
+};
+
+enum class TileState { kMissing, kLoading, kReady, kFailed };
+
+class MapTiles {
+ public:
+  // `store` and `log` may be null: no disk, no log lines.
+  MapTiles(platform::Http& http, MapTilesConfig config, platform::TileStore* store,
+           platform::Log* log);
+  ~MapTiles();
+  MapTiles(const MapTiles&) = delete;
+  MapTiles& operator=(const MapTiles&) = delete;
+
+  // The tile's picture when it is held; otherwise null, and the tile is asked for unless it is
+  // on its way or failed less than the retry time ago.
+  std::shared_ptr<engine::Texture> Want(const platform::TileId& tile, double now);
+  // The picture if it is held, asking nothing (coarser or finer tiles standing in).
+  std::shared_ptr<engine::Texture> Held(const platform::TileId& tile) const;
+  TileState state(const platform::TileId& tile) const;
+
+  // Takes the ended downloads and the worker's results. Call once per frame.
+  void Poll(double now);
+  // Tiles on their way: downloading, or waiting for the worker.
+  bool busy() const;
+  std::uint64_t downloads_started() const { return downloads_; }
+  const MapTilesConfig& config() const { return config_; }
+
+ private:
+  struct Slot {
+    TileState state = TileState::kMissing;
+    std::shared_ptr<engine::Texture> texture;
+    double retry_at = 0;
+    std::list<platform::TileId>::iterator recent;  // valid while kReady
+  };
+  struct Download {
+    platform::TileId tile;
+    platform::HttpHandle exchange;
+  };
+  // What a worker job hands back.
+  struct Decoded {
+    platform::TileId tile;
+    bool downloaded = false;                   // else read from the store
+    std::optional<platform::Picture> picture;  // none: not in the store, or not a picture
+    std::string error;
+  };
+
+  void StartDownload(const platform::TileId& tile, Slot& slot);
+  void Fail(const platform::TileId& tile, Slot& slot, double now, const std::string& why);
+  void Keep(const platform::TileId& tile, Slot& slot, platform::Picture picture);
+  void Hand(Decoded decoded);
+
+  platform::Http& http_;
+  MapTilesConfig config_;
+  platform::TileStore* store_;
+  platform::Log* log_;
+  std::map<platform::TileId, Slot> slots_;
+  std::list<platform::TileId> recent_;  // held tiles, most recently wanted first
+  std::vector<Download> downloads_in_flight_;
+  std::uint64_t downloads_ = 0;
+  mutable std::mutex handed_mutex_;
+  std::vector<Decoded> handed_;
+  platform::WorkerThread worker_;  // last: its jobs use everything above until it stops
+};
+
+}  // namespace app
