@@ -5,9 +5,23 @@
 namespace app {
 
 void Fingers::Down(engine::Vec2 position, bool pinch) {
+  if (pinch) {
+    DownPinching(position, {screen_.x / 2, screen_.y / 2});
+    return;
+  }
   if (down_) Up(position_);
   down_ = true;
-  pinch_ = pinch;
+  pinch_ = false;
+  began_ = true;
+  position_ = position;
+  input_.PointerDown(position);
+}
+
+void Fingers::DownPinching(engine::Vec2 position, engine::Vec2 centre) {
+  if (down_) Up(position_);
+  down_ = true;
+  pinch_ = true;
+  pinch_centre_ = centre;
   began_ = true;
   position_ = position;
   input_.PointerDown(position);
@@ -52,7 +66,8 @@ void Fingers::Publish(platform::Screen& screen) {
   platform::ScreenPoint delta{at.x - before.x, at.y - before.y};
   screen.touches.push_back({0, at, delta, phase});
   if (pinch_) {
-    platform::ScreenPoint mirrored{screen_.x - at.x, screen_.y - at.y};
+    const platform::ScreenPoint c = DevicePoint(pinch_centre_);
+    platform::ScreenPoint mirrored{2 * c.x - at.x, 2 * c.y - at.y};
     screen.touches.push_back({1, mirrored, {-delta.x, -delta.y}, phase});
   }
   published_ = position_;

@@ -11,13 +11,14 @@ namespace app {
 
 // The visitor's finger, driven by the mouse or the script: it presses, moves and lifts through
 // the engine's input, and is also reported as the device's touches (one per frame, with its
-// phase). A pinch adds a second finger mirrored around the screen's centre.
+// phase). A pinch adds a second finger mirrored around a centre: the screen's, unless given.
 class Fingers {
  public:
   Fingers(engine::Input& input, engine::Vec2 screen_size) : input_(input), screen_(screen_size) {}
 
   // Screen positions: logical pixels, origin top-left, y down (as windows report them).
   void Down(engine::Vec2 position, bool pinch = false);
+  void DownPinching(engine::Vec2 position, engine::Vec2 centre);
   void Move(engine::Vec2 position);
   void Up(engine::Vec2 position);
   bool down() const { return down_; }
@@ -32,6 +33,7 @@ class Fingers {
   engine::Vec2 screen_;
   bool down_ = false;
   bool pinch_ = false;
+  engine::Vec2 pinch_centre_;
   bool began_ = false;  // pressed since the last Publish
   bool ended_ = false;  // lifted since the last Publish
   engine::Vec2 position_;

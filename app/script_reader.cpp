@@ -74,7 +74,7 @@ struct Spec {
   std::string_view usage;
 };
 
-constexpr std::array<Spec, 16> kSpecs = {{
+constexpr std::array<Spec, 17> kSpecs = {{
     {"frames", ScriptOp::Frames, "frames N"},
     {"seconds", ScriptOp::Seconds, "seconds S"},
     {"wait-for", ScriptOp::WaitFor, "wait-for VIEW [TIMEOUT_S]"},
@@ -84,6 +84,7 @@ constexpr std::array<Spec, 16> kSpecs = {{
     {"submit", ScriptOp::Submit, "submit PATH"},
     {"drag", ScriptOp::Drag, "drag PATH DX DY"},
     {"scroll", ScriptOp::Scroll, "scroll PATH AMOUNT"},
+    {"pinch", ScriptOp::Pinch, "pinch PATH DISTANCE"},
     {"shot", ScriptOp::Shot, "shot NAME"},
     {"expect-view", ScriptOp::ExpectView, "expect-view VIEW"},
     {"expect-text", ScriptOp::ExpectText, "expect-text PATH TEXT"},
@@ -193,7 +194,8 @@ std::string ReadArguments(const Spec& spec, const Tokens& tokens, std::string_vi
       cmd.b = *dy;
       return "";
     }
-    case ScriptOp::Scroll: {
+    case ScriptOp::Scroll:
+    case ScriptOp::Pinch: {
       if (args != 2 || t[1].value.empty()) return usage();
       cmd.target = t[1].value;
       auto amount = Number(t[2].value, kMaxDistance);

@@ -16,6 +16,7 @@ enum class ScriptOp {
   Submit,      // submit PATH
   Drag,        // drag PATH DX DY
   Scroll,      // scroll PATH AMOUNT
+  Pinch,       // pinch PATH DISTANCE
   Shot,        // shot NAME
   ExpectView,  // expect-view VIEW
   ExpectText,  // expect-text PATH TEXT

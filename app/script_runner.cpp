@@ -114,6 +114,9 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     case ScriptOp::Drag:
       if (error = Find(c.target, target); !error.empty()) return error;
       return Drag(*target, static_cast<float>(c.a), static_cast<float>(c.b));
+    case ScriptOp::Pinch:
+      if (error = Find(c.target, target); !error.empty()) return error;
+      return Pinch(*target, static_cast<float>(c.a));
     case ScriptOp::Scroll:
       if (error = Find(c.target, target); !error.empty()) return error;
       input.Wheel(ScreenCentre(shell_.world(), *target), {0, static_cast<float>(c.a)});
@@ -213,6 +216,24 @@ std::string ScriptRunner::Drag(engine::SceneObject& target, float dx, float dy) 
     Frames(1);
   }
   finger.Up({from.x + dx, from.y + dy});
+  return Frames(1);
+}
+
+// Two fingers either side of the object's centre, spreading apart by `distance` in all (closing
+// when negative), in the drag's steps.
+std::string ScriptRunner::Pinch(engine::SceneObject& target, float distance) {
+  constexpr float kHalfSpan = 40;
+  Fingers& finger = shell_.fingers();
+  const engine::Vec2 centre = ScreenCentre(shell_.world(), target);
+  const engine::Vec2 from{centre.x - kHalfSpan, centre.y};
+  finger.DownPinching(from, centre);
+  Frames(1);
+  for (int i = 1; i <= kDragSteps; ++i) {
+    const float t = static_cast<float>(i) / kDragSteps;
+    finger.Move({from.x - distance / 2 * t, from.y});
+    Frames(1);
+  }
+  finger.Up({from.x - distance / 2, from.y});
   return Frames(1);
 }
 

@@ -45,6 +45,7 @@ class ScriptRunner {
   std::string TapText(const std::string& text);
   std::string Focus(const ScriptCommand& command, engine::InputField*& field);
   std::string Drag(engine::SceneObject& target, float dx, float dy);
+  std::string Pinch(engine::SceneObject& target, float distance);
   std::string Shot(const std::string& name);
   std::string ExpectText(engine::SceneObject& target, const ScriptCommand& command);
   std::string Find(const std::string& path, engine::SceneObject*& object) const;

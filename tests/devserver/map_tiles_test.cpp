@@ -93,8 +93,9 @@ TEST(MapTilesTest, TheWorldHasLandAndSeaAndTilesAreDeterministicFromTheSeed) {
 TEST(MapTilesTest, TownsStandOnLandAndTheBorderIsDrawn) {
   const Where w = TileOf(kTowns[0].lat, kTowns[0].lon, 11);
   const DecodedPicture tile = Render(11, w.x, w.y);
-  // Around the dot, above the label below it.
-  EXPECT_EQ(At(tile, std::min(255, w.px + 20), std::max(0, w.py - 20)), kLand);
+  // Near the dot, below the label under it.
+  ASSERT_LT(w.py + 40, 256);
+  EXPECT_EQ(At(tile, std::min(255, w.px + 20), w.py + 40), kLand);
   EXPECT_EQ(At(tile, 128, 0), (Rgb8{150, 160, 170}));
   EXPECT_EQ(At(tile, 0, 128), (Rgb8{150, 160, 170}));
 }
