@@ -12,8 +12,9 @@
 #include "engine/navigation.hpp"
 #include "engine/registry.hpp"
 #include "engine/widgets/canvas.hpp"
+#include "localization/lenguaje_manager.hpp"
 #include "localization/register_components.hpp"
-#include "platform/device_id.hpp"
+#include "platform/damaged_file.hpp"
 #include "platform/settings.hpp"
 #include "screens/register_components.hpp"
 
@@ -85,40 +86,31 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
     data_dir = *fallback;
   }
   files_ = std::make_unique<platform::Files>(data_dir);
-  if (platform::Status made = files_->CreateDirectory(data_dir); !made.ok())
-    return made.error().message;
+  Phone& phone = shell_.phone();
+  if (std::string failed = OpenKeptStores(*files_, phone.log, stores_); !failed.empty())
+    return failed;
 
   if (std::string failed = StartBackend(options, config, *values); !failed.empty()) return failed;
   core::AppSettingsResult read = core::ReadAppSettings(*values);
   if (!read.settings) return "settings: " + read.error;
   settings_ = *read.settings;
 
-  platform::Result<platform::Preferences> prefs =
-      platform::Preferences::Open(platform::Preferences::PathIn(data_dir));
-  if (!prefs.ok()) return prefs.error().message;
-  preferences_.emplace(std::move(*prefs));
-  const std::string secrets_dir = data_dir + "/protected";
-  if (platform::Status made = files_->CreateDirectory(secrets_dir); !made.ok())
-    return made.error().message;
-  platform::Result<platform::ProtectedStorage> secrets =
-      platform::ProtectedStorage::Open(secrets_dir);
-  if (!secrets.ok()) return secrets.error().message;
-  protected_.emplace(std::move(*secrets));
-  // Kept replies only help; the app starts without them when their file cannot be opened.
-  if (settings_.offline_replies) {
-    auto kept = platform::KeptReplies::Open(platform::KeptReplies::PathIn(data_dir));
+  // Kept replies only help; the app starts without them when their file cannot be opened (a
+  // damaged one is set aside and started afresh) or the data directory cannot be written.
+  if (settings_.offline_replies && stores_.unwritable.empty()) {
+    const std::string kept_path = platform::KeptReplies::PathIn(data_dir);
+    auto kept = platform::OpenOrStartFresh<std::unique_ptr<platform::KeptReplies>>(
+        kept_path, phone.log, [&] { return platform::KeptReplies::Open(kept_path); },
+        platform::kSqliteSidecars);
     if (kept.ok()) {
       kept_ = std::move(*kept);
     } else {
-      shell_.phone().log.WriteError(kept.error().message);
+      phone.log.WriteError(kept.error().message);
     }
   }
 
-  Phone& phone = shell_.phone();
   phone.device.version = settings_.app_version;
-  platform::Result<std::string> id = platform::LoadDeviceIdentifier(data_dir);
-  if (!id.ok()) return id.error().message;
-  phone.device.unique_identifier = *id;
+  phone.device.unique_identifier = stores_.device_id;
   if (!phone.maps)
     phone.maps =
         std::make_unique<platform::NativeMaps>(settings_.maps_directions_url, phone.device.links);
@@ -126,19 +118,40 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   http_.SetUserAgent("Paseo/" + settings_.app_version + " (city guide)");
   StartMapTiles(data_dir);
 
-  platform_ = std::unique_ptr<core::Platform>(new core::Platform{http_, *preferences_, phone.device,
-                                                                 phone.log, phone.alerts, facebook_,
-                                                                 shell_.navigator(), settings_});
-  platform_->files = files_.get();              // the picture cache's directory
-  platform_->protected_storage = &*protected_;  // the stored sign-in
+  platform_ = std::unique_ptr<core::Platform>(
+      new core::Platform{http_, *stores_.preferences, phone.device, phone.log, phone.alerts,
+                         facebook_, shell_.navigator(), settings_});
+  // The picture cache's directory; without one pictures are kept for the run only.
+  if (stores_.unwritable.empty()) platform_->files = files_.get();
+  platform_->protected_storage = &*stores_.protected_storage;  // the stored sign-in
   platform_->video = &phone.video;
   platform_->maps = phone.maps.get();
   platform_->kept_replies = kept_.get();
-  return LoadScene(config);
+  if (std::string failed = LoadScene(config); !failed.empty()) return failed;
+  ShowStartNotices();
+  return "";
+}
+
+void Runtime::ShowStartNotices() {
+  const localization::LenguajeManager* lm = localization::SharedLenguajeManager();
+  const bool spanish = lm && lm->currentLenguage == localization::LENGUAJE::SPANISH;
+  auto text = [&](std::string_view english) {
+    return spanish ? lm->GetText(english) : std::string(english);
+  };
+  platform::AlertDialogs& alerts = shell_.phone().alerts;
+  if (!stores_.unwritable.empty()) {
+    alerts.Show(text("Nothing will be saved"),
+                text("The app works until it is closed, but cannot save in") + " " +
+                    files_->data_directory() + " (" + stores_.unwritable + ")");
+  } else if (stores_.signin_unreadable) {
+    alerts.Show(text("Sign in again"), text("The saved sign-in could not be read."));
+  }
 }
 
 void Runtime::StartMapTiles(const std::string& data_dir) {
-  tile_store_ = std::make_unique<platform::DiskTileStore>(data_dir + "/Tiles", kTileStoreBytes);
+  // A data directory that cannot be written keeps no tiles either.
+  if (stores_.unwritable.empty())
+    tile_store_ = std::make_unique<platform::DiskTileStore>(data_dir + "/Tiles", kTileStoreBytes);
   map_tiles_ = std::make_shared<MapTiles>(http_, MapTilesConfig{settings_.map_tiles_url},
                                           tile_store_.get(), &shell_.phone().log);
   shell_.overlays().SetMapTiles(map_tiles_, settings_.map_tiles_attribution);
@@ -158,7 +171,15 @@ std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& c
   if ((it != values.end() ? std::string_view(it->second) : *embedded) != "true") return "";
 
   devserver::Settings server;
-  server.db_path = files_->data_directory() + "/devserver.sqlite";
+  if (stores_.unwritable.empty()) {
+    server.db_path = files_->data_directory() + "/devserver.sqlite";
+    server.set_aside_damaged = [&log = shell_.phone().log](const std::string& path,
+                                                           const std::string& fault) {
+      return platform::SetAside(path, fault, log, platform::kSqliteSidecars).ok();
+    };
+  } else {
+    server.db_path = ":memory:";
+  }
   if (options.seed) server.seed = *options.seed;
   server.geocoding_key = values[std::string(kGeocodingApiKey)];
   if (config.fast_password_hashing) server.hashing = devserver::PasswordHashing::FastForTests();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/kept_stores.hpp"
 #include "app/map_tiles.hpp"
 #include "app/options.hpp"
 #include "core/app_settings.hpp"
@@ -56,8 +57,8 @@ class Runtime {
 
   const core::AppSettings& settings() const { return settings_; }
   platform::Http& http() { return http_; }
-  platform::Preferences& preferences() { return *preferences_; }
-  platform::ProtectedStorage& protected_storage() { return *protected_; }
+  platform::Preferences& preferences() { return *stores_.preferences; }
+  platform::ProtectedStorage& protected_storage() { return *stores_.protected_storage; }
   platform::Files& files() { return *files_; }
   platform::KeptReplies* kept_replies() { return kept_.get(); }
   platform::FacebookSdk& facebook() { return facebook_; }
@@ -75,14 +76,15 @@ class Runtime {
                            core::SettingValues& values);
   std::string LoadScene(const RuntimeConfig& config);
   void StartMapTiles(const std::string& data_dir);
+  // Tells the visitor, once, of what the data directory's opening could not keep.
+  void ShowStartNotices();
 
   Shell& shell_;
   core::AppSettings settings_;
   platform::Http http_;
   platform::FacebookSdk facebook_;
   std::unique_ptr<platform::Files> files_;
-  std::optional<platform::Preferences> preferences_;
-  std::optional<platform::ProtectedStorage> protected_;
+  KeptStores stores_;
   std::unique_ptr<platform::KeptReplies> kept_;  // none when its file cannot be opened
   std::unique_ptr<devserver::Server> backend_;
   std::unique_ptr<platform::DiskTileStore> tile_store_;

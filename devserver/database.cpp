@@ -1,6 +1,7 @@
 #include "devserver/database.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace devserver {
 
@@ -119,6 +120,36 @@ Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
   Status fk = database->Exec("PRAGMA foreign_keys = ON");
   if (!fk.ok()) return Result<std::unique_ptr<Database>>::Fail(fk.error);
   return database;
+}
+
+bool Database::IsDamaged(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return true;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;  // cannot be reached, which says nothing of its content
+  }
+  sqlite3_stmt* check = nullptr;
+  bool damaged = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+  } else {
+    const int stepped = sqlite3_step(check);
+    if (stepped == SQLITE_ROW) {
+      const auto* verdict = sqlite3_column_text(check, 0);
+      damaged =
+          verdict == nullptr || std::string_view(reinterpret_cast<const char*>(verdict)) != "ok";
+    } else {
+      const int code = sqlite3_errcode(db) & 0xff;
+      damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+    }
+  }
+  sqlite3_finalize(check);
+  sqlite3_close(db);
+  return damaged;
 }
 
 Database::~Database() {

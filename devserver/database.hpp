@@ -73,6 +73,9 @@ class Statement {
 class Database {
  public:
   static Result<std::unique_ptr<Database>> Open(const std::string& path);
+  // The file at `path` is there but is no sound database: not a file, not a database, or one
+  // that fails SQLite's check. Asked after a start failed, to tell damage from other faults.
+  static bool IsDamaged(const std::string& path);
   ~Database();
 
   std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }

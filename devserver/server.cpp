@@ -65,6 +65,20 @@ void Configure(httplib::Server& http, const Settings& s, socket_t& bound) {
       });
 }
 
+Status OpenDatabase(ServerState& state, std::optional<uint64_t>& seed) {
+  auto db = Database::Open(state.settings.db_path);
+  if (!db.ok()) return Status::Fail(db.error());
+  state.db = std::move(db.value());
+  auto lock = state.db->Lock();
+  if (Status s = CreateSchema(*state.db); !s.ok()) return Status::Fail("schema: " + s.error);
+  Status seeded = SeedDemoData(*state.db, state.settings.seed, state.settings.picture_threads);
+  if (!seeded.ok()) return Status::Fail("demo data: " + seeded.error);
+  seed = StoredSeed(*state.db);
+  state.tile_seed = seed.value_or(state.settings.seed);
+  state.tile_destinations = LoadTileDestinations(*state.db);
+  return Status::Ok();
+}
+
 std::string BaseUrl(const Settings& s, int port) {
   if (!s.public_url.empty()) {
     return s.public_url.back() == '/' ? s.public_url : s.public_url + "/";
@@ -91,18 +105,14 @@ Status Server::Start() {
   if (Status s = InitialiseCrypto(); !s.ok()) return s;
   for (const auto& rule : state.settings.faults) state.faults.Set(rule.target, rule.fault);
 
-  auto db = Database::Open(state.settings.db_path);
-  if (!db.ok()) return Status::Fail(db.error());
-  state.db = std::move(db.value());
-  {
-    auto lock = state.db->Lock();
-    if (Status s = CreateSchema(*state.db); !s.ok()) return Status::Fail("schema: " + s.error);
-    Status seeded = SeedDemoData(*state.db, state.settings.seed, state.settings.picture_threads);
-    if (!seeded.ok()) return Status::Fail("demo data: " + seeded.error);
-    impl_->seed = StoredSeed(*state.db);
-    state.tile_seed = impl_->seed.value_or(state.settings.seed);
-    state.tile_destinations = LoadTileDestinations(*state.db);
+  Status opened = OpenDatabase(state, impl_->seed);
+  const std::string& path = state.settings.db_path;
+  if (!opened.ok() && state.settings.set_aside_damaged && Database::IsDamaged(path)) {
+    state.db.reset();
+    if (!state.settings.set_aside_damaged(path, opened.error)) return opened;
+    opened = OpenDatabase(state, impl_->seed);  // rebuilt from the demo data
   }
+  if (!opened.ok()) return opened;
 
   Configure(impl_->http, state.settings, impl_->listening_socket);
   InstallApiRoutes(impl_->http, state);

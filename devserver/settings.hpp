@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ struct Settings {
   bool control_enabled = true;  // the /_control endpoints, loopback callers only
   PasswordHashing hashing = PasswordHashing::Interactive();
   std::vector<FaultRule> faults;
+  // Called when the database file turns out damaged at start; true when it has been moved out
+  // of the way, after which the start goes on with a fresh database. Without it such a start
+  // fails.
+  std::function<bool(const std::string& path, const std::string& fault)> set_aside_damaged;
 };
 
 }  // namespace devserver

@@ -5,7 +5,7 @@
 namespace localization {
 namespace {
 
-constexpr std::array<Translation, 45> kTable{{
+constexpr std::array<Translation, 49> kTable{{
     {"Name*", "Nombre*"},
     {"Lastname*", "Apellido*"},
     {"Mail*", "Correo*"},
@@ -51,6 +51,12 @@ constexpr std::array<Translation, 45> kTable{{
     {"Male", "Masculino"},
     {"I prefer not to say", "Prefiero no contestar"},
     {"Continue without registration", "Continuar sin registrarse"},
+    // Start-up notices about the data directory.
+    {"Sign in again", "Inicia sesión de nuevo"},
+    {"The saved sign-in could not be read.", "No se pudo leer la sesión guardada."},
+    {"Nothing will be saved", "No se guardará nada"},
+    {"The app works until it is closed, but cannot save in",
+     "La aplicación funciona hasta que se cierre, pero no puede guardar en"},
 }};
 
 }  // namespace

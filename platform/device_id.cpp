@@ -19,7 +19,14 @@ bool LooksValid(const std::string& id) {
          });
 }
 
-std::string MakeIdentifier() {
+std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+std::string MakeDeviceIdentifier() {
+  if (sodium_init() < 0) return std::string(kDigits, '0');
   unsigned char random[kDigits / 2];
   randombytes_buf(random, sizeof random);
   char hex[kDigits + 1];
@@ -27,18 +34,12 @@ std::string MakeIdentifier() {
   return std::string(hex, kDigits);
 }
 
-std::span<const std::uint8_t> BytesOf(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-}  // namespace
-
 Result<std::string> LoadDeviceIdentifier(const std::string& data_directory) {
   if (sodium_init() < 0) return MakeError("device id: libsodium cannot start");
   std::string path = data_directory + "/device_id";
   Result<std::vector<std::uint8_t>> kept = ReadWholeFile(path);
   if (!kept) {
-    std::string made = MakeIdentifier();
+    std::string made = MakeDeviceIdentifier();
     Result<bool> created = CreateFileExclusively(path, BytesOf(made), 0600);
     if (!created) return MakeError("device id: " + created.error().message);
     if (*created) return made;
@@ -48,7 +49,7 @@ Result<std::string> LoadDeviceIdentifier(const std::string& data_directory) {
   std::string id(kept->begin(), kept->end());
   if (LooksValid(id)) return id;
   // A damaged identifier identifies nothing; a new one is the best that can be done.
-  std::string made = MakeIdentifier();
+  std::string made = MakeDeviceIdentifier();
   if (Status written = WriteFileAtomically(path, BytesOf(made), 0600); !written) {
     return MakeError("device id: " + written.error().message);
   }

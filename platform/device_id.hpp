@@ -10,5 +10,7 @@ namespace platform {
 // Reads the identifier kept in `data_directory` (which must exist), making it on first use.
 // It is 32 lowercase hexadecimal digits.
 Result<std::string> LoadDeviceIdentifier(const std::string& data_directory);
+// A new identifier, for a run that cannot keep one.
+std::string MakeDeviceIdentifier();
 
 }  // namespace platform

@@ -67,6 +67,16 @@ Status Files::CreateDirectory(const std::string& path) const {
   return {};
 }
 
+Status Files::CheckWritable() const {
+  if (Status made = CreateDirectory(data_directory_); !made) return made;
+  // A few bytes, flushed: a full disk still lets an empty file be made.
+  const std::string probe = data_directory_ + "/.write-check";
+  static constexpr std::uint8_t kBytes[64] = {};
+  Status written = WriteFileAtomically(probe, kBytes, 0600);
+  ::unlink(probe.c_str());
+  return written;
+}
+
 Result<std::vector<std::uint8_t>> Files::ReadAllBytes(const std::string& path) const {
   return ReadWholeFile(path);
 }

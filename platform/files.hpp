@@ -26,6 +26,10 @@ class Files {
   // Creates the directory and any missing parents (mode 0700); fine if it already exists.
   Status CreateDirectory(const std::string& path) const;
   bool FileExists(const std::string& path) const;  // a regular file
+  // Creates the data directory if needed and writes (then removes) a small file in it: an error
+  // naming the path and the reason when the directory cannot be kept (read-only, full, a file
+  // in its place).
+  Status CheckWritable() const;
 
   Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path) const;
   // Replaces the file as a whole: the bytes go to a temporary file in the same directory, are

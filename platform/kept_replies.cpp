@@ -10,12 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sqlite_error.hpp"
+
 namespace platform {
 
 namespace {
 
 Error SqliteError(sqlite3* db, const char* what) {
-  return MakeError(std::string("kept replies: ") + what + ": " + sqlite3_errmsg(db));
+  return SqliteFailure(db, "kept replies", what);
 }
 
 constexpr const char* kSetup =
@@ -220,6 +222,7 @@ std::string KeptReplies::PathIn(const std::string& data_directory) {
 
 Result<std::unique_ptr<KeptReplies>> KeptReplies::Open(const std::string& path,
                                                        std::size_t max_bytes) {
+  if (Status place = CheckDatabasePath("kept replies", path); !place) return place.error();
   auto store = std::make_unique<Store>();
   store->max_bytes = max_bytes;
   Error error;
@@ -227,6 +230,8 @@ Result<std::unique_ptr<KeptReplies>> KeptReplies::Open(const std::string& path,
   if (!store->writer) return error;
   if (sqlite3_exec(store->writer, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK)
     return SqliteError(store->writer, "cannot set up the file");
+  if (Status whole = CheckWholeDatabase(store->writer, "kept replies"); !whole)
+    return whole.error();
   store->reader = OpenConnection(path, error);
   if (!store->reader) return error;
   {

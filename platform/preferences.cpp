@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include "platform/sqlite_error.hpp"
+
 namespace platform {
 
 namespace {
 
 Error SqliteError(sqlite3* db, const char* what) {
-  return MakeError(std::string("preferences: ") + what + ": " + sqlite3_errmsg(db));
+  return SqliteFailure(db, "preferences", what);
 }
 
 // Leaves a prepared statement reset and unbound whatever way the scope is left.
@@ -55,7 +57,12 @@ std::string Preferences::PathIn(const std::string& data_directory) {
   return data_directory + "/preferences.sqlite3";
 }
 
+Result<Preferences> Preferences::OpenInMemory() {
+  return Open(":memory:");
+}
+
 Result<Preferences> Preferences::Open(const std::string& path) {
+  if (Status place = CheckDatabasePath("preferences", path); !place) return place.error();
   auto database = std::make_unique<Database>();
   if (sqlite3_open_v2(path.c_str(), &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                       nullptr) != SQLITE_OK) {
@@ -73,6 +80,7 @@ Result<Preferences> Preferences::Open(const std::string& path) {
   if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
     return SqliteError(db, "cannot set up the store");
   }
+  if (Status whole = CheckWholeDatabase(db, "preferences"); !whole) return whole.error();
   struct {
     sqlite3_stmt** statement;
     const char* sql;

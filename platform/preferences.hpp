@@ -13,8 +13,11 @@ namespace platform {
 
 class Preferences {
  public:
-  // Opens or creates the store file (its directory must exist).
+  // Opens or creates the store file (its directory must exist). A file that is not a store, or
+  // a damaged one, is an error marked `damaged`.
   static Result<Preferences> Open(const std::string& path);
+  // A store that lasts as long as the object, for a data directory that cannot be written.
+  static Result<Preferences> OpenInMemory();
   // The store's file inside a data directory.
   static std::string PathIn(const std::string& data_directory);
 

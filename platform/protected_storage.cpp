@@ -1,6 +1,7 @@
 #include "platform/protected_storage.hpp"
 
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ std::vector<std::uint8_t> KeyFileBytes(const Key& key) {
 
 Result<Key> ReadKey(const std::string& path) {
   Result<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) return MakeError("protected storage: " + bytes.error().message);
+  if (!bytes) return MakeDamageError("protected storage: " + bytes.error().message);
   Key key{};
   bool intact = bytes->size() == kKeyFileSize &&
                 std::memcmp(bytes->data(), kKeyMagic, sizeof(kKeyMagic)) == 0;
@@ -49,7 +50,7 @@ Result<Key> ReadKey(const std::string& path) {
   sodium_memzero(bytes->data(), bytes->size());
   if (!intact) {
     sodium_memzero(key.data(), key.size());
-    return MakeError("protected storage: the key file " + path + " is damaged");
+    return MakeDamageError("protected storage: the key file " + path + " is damaged");
   }
   return key;
 }
@@ -57,7 +58,8 @@ Result<Key> ReadKey(const std::string& path) {
 Result<Key> LoadOrCreateKey(const std::string& key_path, bool entries_exist) {
   if (!FileExists(key_path)) {
     // A new key would never open entries sealed with the lost one.
-    if (entries_exist) return MakeError("protected storage: the key file " + key_path + " is gone");
+    if (entries_exist)
+      return MakeDamageError("protected storage: the key file " + key_path + " is gone");
     Key key{};
     randombytes_buf(key.data(), key.size());
     std::vector<std::uint8_t> bytes = KeyFileBytes(key);
@@ -97,6 +99,9 @@ std::string ProtectedStorage::EntriesPathIn(const std::string& directory) {
 
 Result<ProtectedStorage> ProtectedStorage::Open(const std::string& directory) {
   if (sodium_init() < 0) return MakeError("protected storage: libsodium cannot start");
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+    return MakeDamageError("protected storage: " + directory + " is not a folder");
   std::string entries_path = EntriesPathIn(directory);
   bool entries_exist = FileExists(entries_path);
   Result<Key> key = LoadOrCreateKey(KeyPathIn(directory), entries_exist);
@@ -106,22 +111,22 @@ Result<ProtectedStorage> ProtectedStorage::Open(const std::string& directory) {
   sodium_memzero(key->data(), key->size());
   if (entries_exist) {
     Result<std::vector<std::uint8_t>> sealed = ReadWholeFile(entries_path);
-    if (!sealed) return MakeError("protected storage: " + sealed.error().message);
+    if (!sealed) return MakeDamageError("protected storage: " + sealed.error().message);
     constexpr std::size_t kHeader = sizeof(kEntriesMagic) + crypto_secretbox_NONCEBYTES;
     if (sealed->size() < kHeader + crypto_secretbox_MACBYTES ||
         std::memcmp(sealed->data(), kEntriesMagic, sizeof(kEntriesMagic)) != 0) {
-      return MakeError("protected storage: " + entries_path + " is damaged");
+      return MakeDamageError("protected storage: " + entries_path + " is damaged");
     }
     std::vector<std::uint8_t> plain(sealed->size() - kHeader - crypto_secretbox_MACBYTES);
     const unsigned char* nonce = sealed->data() + sizeof(kEntriesMagic);
     if (crypto_secretbox_open_easy(plain.data(), sealed->data() + kHeader, sealed->size() - kHeader,
                                    nonce, secret->key.data()) != 0) {
-      return MakeError("protected storage: " + entries_path +
-                       " does not open with the key file (wrong key or damaged entries)");
+      return MakeDamageError("protected storage: " + entries_path +
+                             " does not open with the key file (wrong key or damaged entries)");
     }
     bool decoded = DecodeEntries(plain, secret->entries);
     sodium_memzero(plain.data(), plain.size());
-    if (!decoded) return MakeError("protected storage: " + entries_path + " is malformed");
+    if (!decoded) return MakeDamageError("protected storage: " + entries_path + " is malformed");
   }
   return ProtectedStorage(directory, std::move(secret));
 }
@@ -176,7 +181,12 @@ Status ProtectedStorage::DeleteAll() {
   return saved;
 }
 
+ProtectedStorage ProtectedStorage::InMemory() {
+  return ProtectedStorage(std::string(), std::make_unique<Secret>());
+}
+
 Status ProtectedStorage::Save(const SecretEntries& entries) const {
+  if (directory_.empty()) return {};  // kept in memory only
   std::vector<std::uint8_t> plain = EncodeEntries(entries);
   std::vector<std::uint8_t> sealed(std::begin(kEntriesMagic), std::end(kEntriesMagic));
   sealed.resize(sizeof(kEntriesMagic) + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +

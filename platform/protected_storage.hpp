@@ -19,8 +19,12 @@ namespace platform {
 
 class ProtectedStorage {
  public:
-  // Opens the storage in `directory` (which must exist), creating the key on first use.
+  // Opens the storage in `directory` (which must exist), creating the key on first use. Entries
+  // or a key that cannot be read (damaged, gone, not a file, or `directory` not a folder) are an
+  // error marked `damaged`.
   static Result<ProtectedStorage> Open(const std::string& directory);
+  // Storage that keeps its entries in memory only, for a data directory that cannot be written.
+  static ProtectedStorage InMemory();
   // Removes the key and the entries, for a fresh start after Open() refused them.
   static Status Erase(const std::string& directory);
   static std::string KeyPathIn(const std::string& directory);

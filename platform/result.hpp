@@ -9,6 +9,9 @@ namespace platform {
 
 struct Error {
   std::string message;
+  // The content of a kept file is bad (not a failure to reach or write it): its owner may set
+  // the file aside and start afresh (platform/damaged_file.hpp).
+  bool damaged = false;
 };
 
 // Either a value or the reason there is none (an expected-like result).
@@ -57,6 +60,10 @@ class Status {
 
 inline Error MakeError(std::string message) {
   return Error{std::move(message)};
+}
+
+inline Error MakeDamageError(std::string message) {
+  return Error{std::move(message), true};
 }
 
 }  // namespace platform

@@ -1,35 +1,22 @@
 // Runs the built `paseo` program, as CI and `make test` do, and checks its exit status and
 // what it prints.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/app/command_run.hpp"
+
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using app_test::Outcome;
 
 Outcome Paseo(const std::string& arguments, const std::string& environment = "") {
   // The shell's test layout: these runs check the shell, not the app.
-  std::string command =
-      environment + " " + std::string(PASEO_BINARY) + " --demo " + arguments + " 2>&1";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 512> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-  int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+  return app_test::RunCommand(environment + " " + std::string(PASEO_BINARY) + " --demo " +
+                              arguments);
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {
