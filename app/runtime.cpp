@@ -7,6 +7,7 @@
 #include "backend/register_components.hpp"
 #include "backend/wiring.hpp"
 #include "core/register_components.hpp"
+#include "devserver/faults.hpp"
 #include "devserver/server.hpp"
 #include "engine/layout.hpp"
 #include "engine/navigation.hpp"
@@ -231,6 +232,18 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
   for (const std::string& path : navigator.missing_views())
     shell_.phone().log.WriteError("navigation: no object at '" + path + "'");
   shell_.navigator().ShowStart();
+  return "";
+}
+
+std::string Runtime::SetBackendFault(const std::string& rule) {
+  if (!backend_) return "no embedded backend";
+  if (rule == "clear") {
+    backend_->ClearFaults();
+    return "";
+  }
+  devserver::Result<devserver::FaultRule> parsed = devserver::ParseFaultRule(rule, 60000);
+  if (!parsed.ok()) return parsed.error();
+  backend_->SetFault(parsed.value().target, parsed.value().fault);
   return "";
 }
 

@@ -50,6 +50,8 @@ class Runtime {
 
   // What the frame loop does before each engine frame: move the exchanges and the SDK along.
   void BeforeFrame();
+  // A fault of the embedded backend, as its --fault option reads it, or "clear" for none.
+  std::string SetBackendFault(const std::string& rule);
   // Headless runs advance engine time by a fixed step whatever the wall clock says; with a
   // pace, a frame with exchanges in flight first waits up to that long for the network, so
   // engine time cannot run ahead of a slow backend and time its requests out.

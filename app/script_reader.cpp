@@ -74,7 +74,7 @@ struct Spec {
   std::string_view usage;
 };
 
-constexpr std::array<Spec, 17> kSpecs = {{
+constexpr std::array<Spec, 19> kSpecs = {{
     {"frames", ScriptOp::Frames, "frames N"},
     {"seconds", ScriptOp::Seconds, "seconds S"},
     {"wait-for", ScriptOp::WaitFor, "wait-for VIEW [TIMEOUT_S]"},
@@ -91,6 +91,8 @@ constexpr std::array<Spec, 17> kSpecs = {{
     {"expect-log", ScriptOp::ExpectLog, "expect-log TEXT"},
     {"alert-ok", ScriptOp::AlertOk, "alert-ok"},
     {"back", ScriptOp::Back, "back"},
+    {"network", ScriptOp::Network, "network on|off"},
+    {"backend-fault", ScriptOp::BackendFault, "backend-fault TARGET:KIND[:VALUE[:COUNT]] | clear"},
     {"quit", ScriptOp::Quit, "quit"},
 }};
 
@@ -165,6 +167,11 @@ std::string ReadArguments(const Spec& spec, const Tokens& tokens, std::string_vi
       }
       return cmd.target.empty() ? usage() : "";
     }
+    case ScriptOp::Network:
+      if (args != 1 || (t[1].value != "on" && t[1].value != "off")) return usage();
+      cmd.target = t[1].value;
+      return "";
+    case ScriptOp::BackendFault:
     case ScriptOp::Tap:
     case ScriptOp::Submit:
     case ScriptOp::ExpectView:

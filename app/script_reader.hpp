@@ -7,23 +7,25 @@
 namespace app {
 
 enum class ScriptOp {
-  Frames,      // frames N
-  Seconds,     // seconds S
-  WaitFor,     // wait-for VIEW [TIMEOUT_S]
-  Tap,         // tap PATH
-  TapText,     // tap-text TEXT
-  Type,        // type PATH TEXT
-  Submit,      // submit PATH
-  Drag,        // drag PATH DX DY
-  Scroll,      // scroll PATH AMOUNT
-  Pinch,       // pinch PATH DISTANCE
-  Shot,        // shot NAME
-  ExpectView,  // expect-view VIEW
-  ExpectText,  // expect-text PATH TEXT
-  ExpectLog,   // expect-log TEXT
-  AlertOk,     // alert-ok
-  Back,        // back
-  Quit,        // quit
+  Frames,        // frames N
+  Seconds,       // seconds S
+  WaitFor,       // wait-for VIEW [TIMEOUT_S]
+  Tap,           // tap PATH
+  TapText,       // tap-text TEXT
+  Type,          // type PATH TEXT
+  Submit,        // submit PATH
+  Drag,          // drag PATH DX DY
+  Scroll,        // scroll PATH AMOUNT
+  Pinch,         // pinch PATH DISTANCE
+  Shot,          // shot NAME
+  ExpectView,    // expect-view VIEW
+  ExpectText,    // expect-text PATH TEXT
+  ExpectLog,     // expect-log TEXT
+  AlertOk,       // alert-ok
+  Back,          // back
+  Network,       // network on|off
+  BackendFault,  // backend-fault TARGET:KIND[:VALUE[:COUNT]] | clear
+  Quit,          // quit
 };
 
 // One command of a driver script. `target` is the path, view or shot name; `text` the free text.

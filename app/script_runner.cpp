@@ -13,6 +13,7 @@
 #include "engine/widgets/input_field.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/text.hpp"
+#include "platform/device.hpp"
 
 namespace app {
 namespace {
@@ -143,6 +144,14 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     }
     case ScriptOp::Back:
       input.KeyPressed(engine::Key::kEscape);
+      return Frames(1);
+    case ScriptOp::Network:
+      shell_.phone().device.reachability = c.target == "on" ? platform::Reachability::LocalNetwork
+                                                            : platform::Reachability::NotReachable;
+      return Frames(1);
+    case ScriptOp::BackendFault:
+      if (!shell_.backend_fault) return "no embedded backend to spoil";
+      if (error = shell_.backend_fault(c.target); !error.empty()) return error;
       return Frames(1);
     case ScriptOp::Quit:
       stopped_ = true;

@@ -50,6 +50,9 @@ class Shell {
   void Frame(double dt);
   // Runs before each engine frame: the app's exchanges and SDK move along here.
   std::function<void()> before_frame;
+  // Sets ("TARGET:KIND[:VALUE[:COUNT]]") or clears ("clear") a fault of the embedded backend;
+  // empty on success, else the reason. None when the app runs without one.
+  std::function<std::string(const std::string& rule)> backend_fault;
   void Draw();
   // Writes the last drawn frame; empty on success, else the reason.
   std::string SaveShot(const std::string& path);

@@ -1,6 +1,9 @@
 #include "backend/account_requests.hpp"
 
 #include <cctype>
+#include <charconv>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -65,7 +68,6 @@ void SignedIn(RequestSystem& rs, const platform::JsonValue& reply, SignInKind ki
   rs.signInKind = kind;
 }
 
-
 // The index just past the string literal that starts at `i`.
 std::size_t EndOfString(std::string_view text, std::size_t i) {
   for (++i; i < text.size(); ++i) {
@@ -117,6 +119,47 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+// Without network, a sign-in the app already holds stands: the anonymous user id of this
+// device, or the user id of the stored mail or Facebook sign-in. Only with kept replies on.
+void SignInOffline(RequestSystem& rs, SignInKind kind, std::int32_t id) {
+  if (core::DataManager* dm = Store()) dm->user->id = id;
+  rs.signInKind = kind;
+  if (rs.platform) rs.platform->log.Write("Offline: signed in as user " + std::to_string(id));
+  SendEvent("LoginSuccess");
+}
+
+// `fallback` runs when the sign-in could not reach the backend: refused for lack of network, a
+// transport failure, the time-out or an HTTP error.
+void OnUnreached(RequestSystem& rs, Request& r, std::function<void()> fallback) {
+  r.refused = [&rs, fallback] {
+    if (rs.platform && rs.platform->device.reachability == platform::Reachability::NotReachable)
+      fallback();
+  };
+  r.finished = [fallback](RequestOutcome outcome) {
+    if (DidNotReachBackend(outcome)) fallback();
+  };
+}
+
+// The stored sign-in of `kind` for this name and password, if it holds a user id.
+std::optional<std::int32_t> StoredUserId(const RequestSystem& rs, SignInKind kind,
+                                         const std::string& username, const std::string& password) {
+  if (!rs.offline.active() || !rs.platform || !rs.platform->protected_storage) return std::nullopt;
+  const StoredSignIn stored = ReadStoredSignIn(*rs.platform->protected_storage);
+  if (stored.kind != kind || stored.username != username || stored.password != password)
+    return std::nullopt;
+  std::int32_t id = -1;
+  const std::string& text = stored.user_id;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || id < 0)
+    return std::nullopt;
+  return id;
+}
+
+std::string UserIdText() {
+  const core::DataManager* dm = Store();
+  return dm ? std::to_string(dm->user->id) : std::string();
+}
+
 bool IsSecretName(std::string_view name) {
   std::string upper;
   for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -158,10 +201,14 @@ void RequestSystem::Login(std::string username, std::string password) {
   r.successLine = "Logeado exitosamente";
   r.reading = [this, username, password](const platform::JsonValue& reply) {
     SignedIn(*this, reply, SignInKind::MAIL, &username, &password);
-    RememberSignIn(platform, {SignInKind::MAIL, username, password});
+    RememberSignIn(platform, {SignInKind::MAIL, username, password, UserIdText()});
     SendEvent("LoginSuccess");
   };
   r.failure = [this](const platform::JsonValue&) { ShowAlert(platform, LoginRefusedAlert); };
+  OnUnreached(*this, r, [this, username, password] {
+    if (auto id = StoredUserId(*this, SignInKind::MAIL, username, password))
+      SignInOffline(*this, SignInKind::MAIL, *id);
+  });
   Send(std::move(r));
 }
 
@@ -173,10 +220,16 @@ void RequestSystem::NewLogin(std::string age, std::string location, std::string 
   r.fields = {{"DEVICE_ID", device_id}, {"AGE", age}, {"NATION", location}, {"GENDER", gender}};
   r.successLine = "Logeado exitosamente";
   // Anonymous sign-ins are not remembered, and a remembered one is kept as it was.
-  r.reading = [this](const platform::JsonValue& reply) {
+  r.reading = [this, device_id](const platform::JsonValue& reply) {
     SignedIn(*this, reply, SignInKind::ANONYMOUS, nullptr, nullptr);
+    if (const core::DataManager* dm = Store())
+      offline.RememberAnonymousUser(device_id, dm->user->id);
     SendEvent("LoginSuccess");
   };
+  OnUnreached(*this, r, [this, device_id] {
+    if (auto id = offline.AnonymousUser(device_id))
+      SignInOffline(*this, SignInKind::ANONYMOUS, *id);
+  });
   Send(std::move(r));
 }
 
@@ -189,9 +242,13 @@ void RequestSystem::LoginFacebook(std::string fbid) {
   r.reading = [this, fbid](const platform::JsonValue& reply) {
     SignedIn(*this, reply, SignInKind::FACEBOOK, &fbid, &fbid);
     // Signed in again through the Facebook SDK, so no password is kept.
-    RememberSignIn(platform, {SignInKind::FACEBOOK, fbid, ""});
+    RememberSignIn(platform, {SignInKind::FACEBOOK, fbid, "", UserIdText()});
     SendEvent("LoginSuccess");
   };
+  OnUnreached(*this, r, [this, fbid] {
+    if (auto id = StoredUserId(*this, SignInKind::FACEBOOK, fbid, ""))
+      SignInOffline(*this, SignInKind::FACEBOOK, *id);
+  });
   Send(std::move(r));
 }
 

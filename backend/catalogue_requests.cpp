@@ -93,10 +93,12 @@ void RequestSystem::GetCategories(bool reloadToMain) {
   r.operation = Operation::GetCategories;
   AddDestinationFields(r.fields);
   r.successLine = "Get cateogries exitosamente";
-  r.reading = [reloadToMain](const platform::JsonValue& reply) {
+  r.reading = [this, reloadToMain](const platform::JsonValue& reply) {
     core::DataManager* dm = Store();
     if (!dm) return;
     RefillList(dm->categorias, reply["CATEGORIAS"], ReadCategoria);
+    // The destination a start without network opens.
+    offline.RememberDestination(dm->selectedEstado->name.view());
     dm->needUpdateCategories = true;
     if (reloadToMain) SendEvent("GoToMenuPrincipal");
   };

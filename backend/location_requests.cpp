@@ -79,6 +79,9 @@ engine::Task DetectLocation(engine::Ref<RequestSystem> client) {
   log.Write("LogTest: Inicio de proceso");
   client->city = "NONE";
   if (!client->hasInternet()) {
+    // Without network the destination last opened stands in for the detected one.
+    if (p.device.reachability == platform::Reachability::NotReachable)
+      client->city = client->offline.LastDestination().value_or(client->city);
     Conclude(*client);
     log.Write("LogTest: Fin por falta de internet");
     co_return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -10,6 +11,11 @@
 #include "platform/kept_replies.hpp"
 
 namespace backend {
+
+bool DidNotReachBackend(RequestOutcome outcome) {
+  return outcome == RequestOutcome::Refused || outcome == RequestOutcome::NetworkError ||
+         outcome == RequestOutcome::TimedOut || outcome == RequestOutcome::HttpError;
+}
 
 bool KeepsReplies(Operation operation) {
   using O = Operation;
@@ -102,22 +108,59 @@ void OfflineReplies::ShowedKept(const platform::LocalDateTime& saved_at) {
     shown_from_ = saved_at;
 }
 
+void OfflineReplies::RememberDestination(std::string_view name) {
+  if (!store_ || name.empty()) return;
+  if (LastDestination() == name) return;
+  store_->Remember(std::string(memo_key::kLastDestination), std::string(name));
+}
+
+std::optional<std::string> OfflineReplies::LastDestination() const {
+  if (!store_) return std::nullopt;
+  return store_->Recall(memo_key::kLastDestination);
+}
+
+void OfflineReplies::RememberAnonymousUser(std::string_view device_id, std::int32_t id) {
+  if (!store_ || device_id.empty() || id < 0) return;
+  store_->Remember(std::string(memo_key::kAnonymousUser) + std::string(device_id),
+                   std::to_string(id));
+}
+
+std::optional<std::int32_t> OfflineReplies::AnonymousUser(std::string_view device_id) const {
+  if (!store_ || device_id.empty()) return std::nullopt;
+  std::optional<std::string> text =
+      store_->Recall(std::string(memo_key::kAnonymousUser) + std::string(device_id));
+  if (!text) return std::nullopt;
+  std::int32_t id = -1;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), id);
+  if (ec != std::errc() || end != text->data() + text->size() || id < 0) return std::nullopt;
+  return id;
+}
+
+namespace {
+
+bool SameRequest(const Request& r, Operation operation,
+                 const std::vector<platform::FormField>& fields) {
+  if (r.operation != operation || r.fields.size() != fields.size()) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (r.fields[i].name != fields[i].name || r.fields[i].value != fields[i].value) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void OfflineReplies::LiveReplyArrived(Operation operation,
                                       const std::vector<platform::FormField>& fields) {
   shown_from_.reset();
-  std::erase_if(ask_again_, [&](const AskAgain& a) {
-    if (a.request.operation != operation || a.request.fields.size() != fields.size()) return false;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (a.request.fields[i].name != fields[i].name ||
-          a.request.fields[i].value != fields[i].value)
-        return false;
-    }
-    return true;
-  });
+  std::erase_if(ask_again_,
+                [&](const AskAgain& a) { return SameRequest(a.request, operation, fields); });
 }
 
 void OfflineReplies::Remember(Request request, std::vector<std::string> views, bool failed) {
-  // A screen shown many times while offline asks many times; each request is asked again once.
+  // A screen shown again while offline asks again: the newest of the same request stays.
+  std::erase_if(ask_again_, [&](const AskAgain& a) {
+    return SameRequest(a.request, request.operation, request.fields);
+  });
   constexpr std::size_t kMostRemembered = 64;
   if (ask_again_.size() >= kMostRemembered) ask_again_.erase(ask_again_.begin());
   ask_again_.push_back({std::move(request), std::move(views), failed});

@@ -9,6 +9,7 @@
 // kept, or answered from the kept replies), so that a retry button or the network's return can
 // ask again, once.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class KeptReplies;
 }
 
 namespace backend {
+
+// Refused for lack of network, a transport failure, the time-out or an HTTP error.
+bool DidNotReachBackend(RequestOutcome outcome);
 
 // The requests whose replies are kept. Account, favourite-change and reservation replies never
 // are.
@@ -63,6 +67,13 @@ class OfflineReplies {
   const std::optional<platform::LocalDateTime>& shown_from() const { return shown_from_; }
   void ShowedKept(const platform::LocalDateTime& saved_at);
   void LiveReplyArrived(Operation operation, const std::vector<platform::FormField>& form);
+
+  // For a start without network: the destination whose categories were last read, and the user
+  // id the anonymous sign-in gave this device (no secret is involved in either).
+  void RememberDestination(std::string_view name);
+  std::optional<std::string> LastDestination() const;
+  void RememberAnonymousUser(std::string_view device_id, std::int32_t id);
+  std::optional<std::int32_t> AnonymousUser(std::string_view device_id) const;
 
   // Requests to ask again, by the views that were shown when they were sent.
   void Remember(Request request, std::vector<std::string> views, bool failed);

@@ -17,6 +17,7 @@ class Texture;
 }
 
 namespace platform {
+struct Device;
 class Files;
 class Http;
 class Log;
@@ -37,6 +38,8 @@ struct PictureServices {
   const platform::Files* files = nullptr;
   platform::Random* random = nullptr;
   platform::Log* log = nullptr;
+  // A device without network downloads nothing; none: the network is taken to be there.
+  const platform::Device* device = nullptr;
 };
 
 inline constexpr int kCacheJpegQuality = 75;

@@ -13,6 +13,7 @@
 #include "platform/device.hpp"
 #include "platform/http.hpp"
 #include "platform/log.hpp"
+#include "platform/preferences.hpp"
 
 namespace backend {
 
@@ -27,6 +28,14 @@ void Show(const engine::Ref<engine::RawImage>& rawImg, const core::Picture& pict
   rawImg->color = engine::Color::White();
   rawImg->texture = picture;
   if (fit == PictureFit::kMapHeight) FitToMapHeight(*rawImg, *picture);
+}
+
+// A phone without network cannot download; the widget keeps what it shows.
+bool NoNetwork(const PictureServices& services, const std::string& url) {
+  if (!services.device || services.device->reachability != platform::Reachability::NotReachable)
+    return false;
+  services.log->WriteError(url + " not downloaded: no network");
+  return true;
 }
 
 // The downloaded picture, or null after logging why there is none.
@@ -59,8 +68,9 @@ std::optional<PictureClient> ClientOf(RequestSystem& rs) {
     return std::nullopt;
   }
   core::Platform& p = *rs.platform;
-  return PictureClient{&rs, &rs.images,
-                       PictureServices{&p.http, &p.preferences, p.files, &p.device.random, &p.log}};
+  return PictureClient{
+      &rs, &rs.images,
+      PictureServices{&p.http, &p.preferences, p.files, &p.device.random, &p.log, &p.device}};
 }
 
 }  // namespace
@@ -84,6 +94,7 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
     co_return;
   }
 
+  if (NoNetwork(client.services, url)) co_return;
   platform::HttpHandle exchange = client.services.http->Get(url, kPictureTimeout);
   co_await engine::WaitFor(exchange);
   if (!client.client) co_return;  // the client went, and its memory map with it
@@ -97,10 +108,28 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
 
 engine::Task LoadUncachedPicture(PictureServices services, std::string url,
                                  engine::Ref<engine::RawImage> rawImg) {
-  if (!rawImg) co_return;
+  if (!rawImg || NoNetwork(services, url)) co_return;
   platform::HttpHandle exchange = services.http->Get(std::move(url), kPictureTimeout);
   co_await engine::WaitFor(exchange);
   const core::Picture picture = Downloaded(*exchange, *services.log);
+  if (picture && rawImg) rawImg->texture = picture;
+}
+
+engine::Task LoadPictureKeptOnDisk(PictureClient client, std::string url,
+                                   engine::Ref<engine::RawImage> rawImg) {
+  if (!rawImg || url.empty()) co_return;
+  const std::string key = CacheKey(url);
+  core::Picture picture;
+  if (!NoNetwork(client.services, url)) {
+    platform::HttpHandle exchange = client.services.http->Get(url, kPictureTimeout);
+    co_await engine::WaitFor(exchange);
+    if (!client.client) co_return;
+    picture = Downloaded(*exchange, *client.services.log);
+    // Once on the disk is enough: later shows download again, as the plain loader does.
+    if (picture && !client.services.preferences->HasKey(key).value_or(true))
+      Save(client.services, *picture, key);
+  }
+  if (!picture) picture = FindCached(*client.images, client.services, key).picture;
   if (picture && rawImg) rawImg->texture = picture;
 }
 
@@ -128,6 +157,9 @@ engine::Task RequestSystem::setMap(std::string url, engine::Ref<engine::RawImage
 engine::Task RequestSystem::setImage2(std::string url, engine::Ref<engine::RawImage> rawImg) {
   std::optional<PictureClient> client = ClientOf(*this);
   if (!client) return {};
+  // With kept replies on, the plain download also keeps its picture for a start without network.
+  if (offline.active())
+    return LoadPictureKeptOnDisk(std::move(*client), std::move(url), std::move(rawImg));
   return LoadUncachedPicture(client->services, std::move(url), std::move(rawImg));
 }
 

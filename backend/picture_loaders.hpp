@@ -49,6 +49,11 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
 engine::Task LoadUncachedPicture(PictureServices services, std::string url,
                                  engine::Ref<engine::RawImage> rawImg);
 
+// The plain download, whose picture also goes to the disk cache the first time; when it cannot
+// be downloaded the cached one is shown.
+engine::Task LoadPictureKeptOnDisk(PictureClient client, std::string url,
+                                   engine::Ref<engine::RawImage> rawImg);
+
 // Resizes the widget's rectangle, keeping its anchors, to kMapPictureHeight high and as wide as
 // the texture's aspect ratio asks.
 void FitToMapHeight(engine::RawImage& rawImg, const engine::Texture& texture);

@@ -107,11 +107,6 @@ RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::
   return r.outcome;
 }
 
-bool Unreached(RequestOutcome outcome) {
-  return outcome == RequestOutcome::Refused || outcome == RequestOutcome::NetworkError ||
-         outcome == RequestOutcome::TimedOut || outcome == RequestOutcome::HttpError;
-}
-
 // A request that could not reach the backend: its kept reply for the same form, if there is
 // one, goes through its own reading as if it had just arrived. True when one was used.
 bool UseKeptReply(RequestSystem& client, const FrameRow& row, const Request& request,
@@ -141,7 +136,7 @@ RequestOutcome Offline(RequestSystem& client, const FrameRow& row, Request& requ
     offline.LiveReplyArrived(row.operation, request.fields);
     return outcome;
   }
-  if (!Unreached(outcome)) return outcome;
+  if (!DidNotReachBackend(outcome)) return outcome;
   const bool used = UseKeptReply(client, row, request, form, p.log);
   offline.Remember(request, std::move(views), !used);
   return used ? RequestOutcome::Succeeded : outcome;

@@ -42,6 +42,7 @@ StoredSignIn ReadStoredSignIn(const platform::ProtectedStorage& storage) {
   signin.kind = SignInKindOf(storage.Get(signin_key::kKind).value_or(""));
   signin.username = storage.Get(signin_key::kUsername).value_or("");
   signin.password = storage.Get(signin_key::kPassword).value_or("");
+  signin.user_id = storage.Get(signin_key::kUserId).value_or("");
   return signin;
 }
 
@@ -50,7 +51,8 @@ platform::Status WriteStoredSignIn(platform::ProtectedStorage& storage,
   // One rewrite, so a crash leaves the old sign-in or the new one, never a mix or none.
   return storage.SetAll({{signin_key::kKind, SignInKindName(signin.kind)},
                          {signin_key::kUsername, signin.username},
-                         {signin_key::kPassword, signin.password}});
+                         {signin_key::kPassword, signin.password},
+                         {signin_key::kUserId, signin.user_id}});
 }
 
 platform::Status ClearStoredSignIn(platform::ProtectedStorage& storage) {

@@ -28,12 +28,15 @@ namespace signin_key {
 inline constexpr std::string_view kUsername = "Username";
 inline constexpr std::string_view kPassword = "Password";
 inline constexpr std::string_view kKind = "SignInKind";
+inline constexpr std::string_view kUserId = "UserId";
 }  // namespace signin_key
 
 struct StoredSignIn {
   SignInKind kind = SignInKind::NONE;
   std::string username;  // the mail address, or the Facebook user identifier
   std::string password;  // mail sign-ins only
+  // The user id the backend gave, in decimal, so that a start without network stays signed in.
+  std::string user_id;
 };
 
 // Missing entries read as empty texts and NONE.

@@ -21,6 +21,9 @@ engine::Task AskLocationPermission(core::Platform* platform) {
   co_return;
 }
 
+// The view whose failed requests the screen's no-connection message shows.
+constexpr std::string_view kEntryView = "NewLogin";
+
 // The detection always ends within its frames of patience and the geocoder's time-out.
 constexpr double kDetectionSeconds = backend::kGeocodeTimeoutSeconds + 2;
 
@@ -43,12 +46,35 @@ void NewLoginController::OnShow() {
   if (core::Platform* p = PlatformInUse()) StartTask(AskLocationPermission(p));
 }
 
-void NewLoginController::OnFirstFrame() {
+void NewLoginController::StartEntry() {
   if (backend::RequestSystem* rs = Client()) {
-    rs->GetStates();
     rs->GetActualLocation();
     anonymous_sign_in_ = StartTask(SignInAnonymously(engine::Ref<engine::Component>(this)));
   }
+}
+
+// No destinations, and the request for them failed with nothing kept.
+static bool NoDestinations() {
+  backend::RequestSystem* rs = Client();
+  core::DataManager* dm = Store();
+  return rs && dm && dm->allEstados.empty() && rs->offline.HasFailed(kEntryView);
+}
+
+void NewLoginController::OnFrame() {
+  // The destinations could not be loaded (the screen says so); once a retry or the network's
+  // return brings them, the entry goes on as it does online.
+  if (NoDestinations()) {
+    waiting_for_connection_ = true;
+  } else if (waiting_for_connection_ && Store() && !Store()->allEstados.empty()) {
+    waiting_for_connection_ = false;
+    StopTask(anonymous_sign_in_);
+    StartEntry();
+  }
+}
+
+void NewLoginController::OnFirstFrame() {
+  if (backend::RequestSystem* rs = Client()) rs->GetStates();
+  StartEntry();
   if (maleBtn) maleBtn->AddListener([this] { ChooseGender(maleImg, "Male"); });
   if (femaleBtn) femaleBtn->AddListener([this] { ChooseGender(femaleImg, "Female"); });
   if (otherBtn) otherBtn->AddListener([this] { ChooseGender(otherImg, "Other"); });
@@ -74,6 +100,9 @@ void NewLoginController::Send() {
 }
 
 void NewLoginController::EnterAsGuest() {
+  // Without destinations the home would be a home of none: the screen says there is no
+  // connection instead.
+  if (NoDestinations()) return;
   ShowMenu();
   SendEvent(event::kLoginSuccess);
 }

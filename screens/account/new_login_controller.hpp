@@ -39,14 +39,19 @@ class NewLoginController : public engine::Component {
  protected:
   void OnShow() override;
   void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
+  // The destination detection and the anonymous sign-in, at the first frame and again once
+  // the destinations arrive after a start without network.
+  void StartEntry();
   void ChooseGender(const engine::Ref<engine::Image>& chosen, const char* gender);
   void Send();
   void EnterAsGuest();
   void ShowMenu();
 
   engine::TaskId anonymous_sign_in_ = 0;
+  bool waiting_for_connection_ = false;
 };
 
 }  // namespace screens

@@ -18,11 +18,21 @@ void CategoryFiller::OnFirstFrame() {
   if (nameTxt) nameTxt->text = categoria->name.str();
   if (photo) {
     photo->texture = categoria->photo;
-    auto& services = core::SingletonManager::singleton;
-    if (services && services->RS)
-      StartTask(services->RS->setImage2(categoria->url_photo.str(), photo));
+    LoadPhoto();
   }
   if (btn) btn->AddListener([this] { Click(); });
+}
+
+void CategoryFiller::LoadPhoto() {
+  auto& services = core::SingletonManager::singleton;
+  tried_ = true;
+  if (services && services->RS)
+    loading_ = StartTask(services->RS->setImage2(categoria->url_photo.str(), photo));
+}
+
+void CategoryFiller::OnShow() {
+  // A tile whose download failed tries again each time it is shown.
+  if (categoria && photo && tried_ && !photo->texture && !TaskRunning(loading_)) LoadPhoto();
 }
 
 void CategoryFiller::Click() {

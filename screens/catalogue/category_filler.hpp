@@ -26,6 +26,12 @@ class CategoryFiller : public engine::Component {
 
  protected:
   void OnFirstFrame() override;
+  void OnShow() override;
+
+ private:
+  void LoadPhoto();
+  engine::TaskId loading_ = 0;
+  bool tried_ = false;
 };
 
 // Where a category leads: the city maps, its subcategories, or straight to its places.

@@ -11,6 +11,7 @@
 #include "screens/shell/menu_ciudad_controller.hpp"
 #include "screens/shell/menu_ciudad_real_controller.hpp"
 #include "screens/shell/menu_controller.hpp"
+#include "screens/shell/offline_states.hpp"
 #include "screens/shell/reservacion_controller.hpp"
 #include "screens/shell/reservacion_hour_selector.hpp"
 #include "screens/shell/select_state.hpp"
@@ -35,6 +36,8 @@ void RegisterShellComponents(engine::ComponentRegistry& registry) {
   registry.Add<OnMenu>();
   registry.Add<SizeMapScroll>();
   registry.Add<ScrollMap>();
+  registry.Add<OfflineBar>();
+  registry.Add<RetryMessage>();
 }
 
 }  // namespace screens

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -71,15 +72,16 @@ class ClientTest : public ::testing::Test {
   // Sends a request and frames until its `finished` ran; the outcome, if it ran.
   std::optional<backend::RequestOutcome> SendAndWait(backend::Request request,
                                                      double frame_seconds = 0.02) {
-    std::optional<backend::RequestOutcome> outcome;
+    // Shared: a request that did not reach the backend may be sent again after this returns.
+    auto outcome = std::make_shared<std::optional<backend::RequestOutcome>>();
     auto then = request.finished;
-    request.finished = [&outcome, then](backend::RequestOutcome o) {
-      outcome = o;
+    request.finished = [outcome, then](backend::RequestOutcome o) {
+      *outcome = o;
       if (then) then(o);
     };
     rs->Send(std::move(request));
-    RunUntil([&] { return outcome.has_value(); }, frame_seconds);
-    return outcome;
+    RunUntil([&] { return outcome->has_value(); }, frame_seconds);
+    return *outcome;
   }
 
   FakeBackend backend;

@@ -85,10 +85,10 @@ class OfflineTest : public ClientTest {
   std::optional<RequestOutcome> Run(Request r, Unreached how) {
     if (how != Unreached::NoNetwork)
       return SendAndWait(std::move(r), how == Unreached::TimeOut ? 0.5 : 0.02);
-    std::optional<RequestOutcome> outcome;
-    r.finished = [&outcome](RequestOutcome o) { outcome = o; };
+    auto outcome = std::make_shared<std::optional<RequestOutcome>>();
+    r.finished = [outcome](RequestOutcome o) { *outcome = o; };
     rs->Send(std::move(r));
-    return outcome;
+    return *outcome;
   }
 
   std::unique_ptr<platform::KeptReplies> kept;
@@ -219,8 +219,11 @@ TEST_F(OfflineTest, ALiveReplyEndsTheOfflineStateAndTheNetworksReturnAsksAgainOn
   backend.SetReply({200, R"({"STATUS": 0, "MARK": "first"})"});
   ASSERT_EQ(SendAndWait(Marked(Operation::GetCategories)), RequestOutcome::Succeeded);
   t.device.reachability = platform::Reachability::NotReachable;
-  SendAndWait(Marked(Operation::GetCategories));  // answered from the kept reply
-  SendAndWait(Marked(Operation::GetMaps));        // nothing kept: failed
+  // Refused at once.
+  rs->Send(Marked(Operation::GetCategories));  // answered from the kept reply
+  rs->Send(Marked(Operation::GetMaps));        // nothing kept: failed
+  EXPECT_EQ(read, (std::vector<std::string>{"first", "first"}));
+  RunUntil([] { return false; }, 0.02, 3);  // frames without network
   EXPECT_EQ(rs->offline.shown_from(), kSaved);
   const std::size_t before = backend.received().size();
 
