@@ -36,7 +36,7 @@ struct StoredSignIn {
   std::string username;  // the mail address, or the Facebook user identifier
   std::string password;  // mail sign-ins only
   // The user id the backend gave, in decimal, so that a start without network stays signed in.
-  std::string user_id;
+  std::string user_id = {};
 };
 
 // Missing entries read as empty texts and NONE.
