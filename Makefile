@@ -2,8 +2,14 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
+# Where `make install` puts the program; DESTDIR (empty) is put before it, as packagers expect.
+PREFIX ?= /usr/local
+RELEASE ?= build-release
+# cmake --build runs make once per directory; without this each prints Entering/Leaving lines.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: setup configure build run test test-sanitize bench fuzz format clean
+.PHONY: setup configure build build-paseo run test test-sanitize bench fuzz format clean \
+        release install uninstall deb
 
 setup:
 	@scripts/setup
@@ -14,7 +20,12 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and the libraries it links (the embedded backend among them); the tests and
+# the other programs wait for `make build` or `make test`.
+build-paseo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target paseo
+
+run: build-paseo
 	@if [ -x $(BUILD)/app/paseo ]; then $(BUILD)/app/paseo $(ARGS); else echo "paseo is not built yet"; exit 1; fi
 
 test: build
@@ -32,6 +43,26 @@ fuzz: setup
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPASEO_FUZZ=ON > /dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@scripts/fuzz build-fuzz
+
+# An optimised build of the two programs, for installing and packaging.
+release: setup
+	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(RELEASE) -j $(JOBS) --target paseo paseo_devserver_main
+
+install: release
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix $(PREFIX)
+
+# Removes what the last `make install` put in place (its list is in the release build).
+uninstall:
+	@if [ -f $(RELEASE)/install_manifest.txt ]; then \
+	  xargs -d '\n' rm -fv < $(RELEASE)/install_manifest.txt; \
+	  cd "$(DESTDIR)$(PREFIX)/share/paseo" 2>/dev/null && \
+	    rmdir assets/layouts assets/ui assets/test assets 2>/dev/null && cd .. && rmdir paseo || true; \
+	else echo "nothing installed from $(RELEASE)"; fi
+
+# A Debian package of the release build: $(RELEASE)/paseo_VERSION_ARCH.deb.
+deb: release
+	@cd $(RELEASE) && cpack -G DEB > /dev/null && ls $$PWD/paseo_*.deb
 
 format:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i

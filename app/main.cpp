@@ -6,17 +6,47 @@
 #include <string_view>
 #include <vector>
 
+#include "app/asset_directory.hpp"
 #include "app/bootstrap.hpp"
 #include "app/options.hpp"
 #include "app/script_runner.hpp"
 #include "app/shell.hpp"
+#include "app/user_directories.hpp"
 #include "app/window_loop.hpp"
-
-#ifndef PASEO_ASSETS_DIR
-#define PASEO_ASSETS_DIR "assets"
-#endif
+#include "platform/files.hpp"
 
 namespace {
+
+constexpr std::uint64_t kLogFileBytes = 1 << 20;
+
+int Reset(const app::UserDirectories& directories) {
+  const std::vector<app::ResetMove> moves = app::PlanReset(directories, std::time(nullptr));
+  if (moves.empty()) {
+    std::printf("paseo: nothing to reset (no %s)\n", directories.data.c_str());
+    return 0;
+  }
+  for (const app::ResetMove& move : moves)
+    std::printf("paseo: moving the %s directory %s aside to %s\n", move.what.c_str(),
+                move.from.c_str(), move.to.c_str());
+  std::fflush(stdout);
+  if (platform::Status moved = app::MoveAside(moves); !moved.ok()) {
+    std::fprintf(stderr, "paseo: %s\n", moved.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// The device log goes whole to --log FILE, else to a bounded file in the data directory; the
+// terminal shows only warnings and errors unless --verbose.
+void StartDeviceLog(const app::Options& options, const app::UserDirectories& directories,
+                    platform::Log& log) {
+  log.set_echo(options.verbose ? platform::LogEcho::All : platform::LogEcho::Problems);
+  if (!options.log_file.empty()) return;
+  platform::Status opened = platform::Files(directories.data).CreateDirectory(directories.data);
+  if (opened.ok())
+    opened = log.AlsoWriteToRotating(app::DefaultLogFile(directories), kLogFileBytes);
+  if (!opened.ok()) log.WriteWarning(opened.error().message + "; the log goes nowhere else");
+}
 
 int RunScript(app::Shell& shell, const app::Options& options) {
   app::ScriptRunner runner(shell, options.shots_dir);
@@ -53,6 +83,22 @@ int main(int argc, char** argv) {
     std::fputs(app::OptionsHelp().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("paseo %s\n", PASEO_VERSION);
+    return 0;
+  }
+  platform::Result<app::UserDirectories> directories = app::FindUserDirectories(options);
+  if (!directories.ok()) {
+    std::fprintf(stderr, "paseo: %s\n", directories.error().message.c_str());
+    return 1;
+  }
+  if (options.reset) return Reset(*directories);
+  const std::string assets = app::FindAssetDirectory();
+  if (assets.empty()) {
+    std::fprintf(stderr, "paseo: no assets beside the program (%s)\n",
+                 app::AssetDirectoryBesideProgram().c_str());
+    return 1;
+  }
 
   std::unique_ptr<app::Runtime> runtime;  // declared first: it goes after the shell
   app::ShellSettings settings;
@@ -70,8 +116,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  StartDeviceLog(options, *directories, shell->log());
   app::ConfigurePhone(options, settings, !shell->headless(), shell->phone());
-  app::AppWiring wiring{*shell, options, PASEO_ASSETS_DIR, runtime};
+  app::AppWiring wiring{*shell, options, assets, runtime};
   if (error = app::Bootstrap(wiring); !error.empty()) {
     std::fprintf(stderr, "paseo: %s\n", error.c_str());
     return 1;

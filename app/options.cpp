@@ -27,6 +27,10 @@ bool ParsePosition(std::string_view text, GeoPosition& out) {
   return std::fabs(out.latitude) <= 90.0 && std::fabs(out.longitude) <= 180.0;
 }
 
+bool IsWebAddress(std::string_view v) {
+  return v.starts_with("http://") || v.starts_with("https://");
+}
+
 bool IsLeap(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -59,12 +63,15 @@ const std::vector<ValueOption>& ValueOptions() {
        [](std::string_view v, Options& o) { return !v.empty() && (o.script = v, true); }},
       {"--shots", "DIR", "directory for screenshots taken by `shot` (default shots)",
        [](std::string_view v, Options& o) { return !v.empty() && (o.shots_dir = v, true); }},
-      {"--log", "FILE", "append the device log to FILE",
+      {"--log", "FILE", "append the device log to FILE (default: paseo.log in the data directory)",
        [](std::string_view v, Options& o) { return !v.empty() && (o.log_file = v, true); }},
       {"--base-url", "URL", "use an external backend instead of the embedded one",
+       [](std::string_view v, Options& o) { return IsWebAddress(v) && (o.base_url = v, true); }},
+      {"--geocoding-url", "URL",
+       "geocoding service address (--base-url alone keeps the public one)",
        [](std::string_view v, Options& o) {
-         bool http = v.starts_with("http://") || v.starts_with("https://");
-         return http && (o.base_url = v, true);
+         while (v.ends_with('/')) v.remove_suffix(1);  // the lookup path follows with its slash
+         return IsWebAddress(v) && v.size() > v.find("//") + 2 && (o.geocoding_url = v, true);
        }},
       {"--lang", "es|en", "device language",
        [](std::string_view v, Options& o) {
@@ -91,9 +98,9 @@ const std::vector<ValueOption>& ValueOptions() {
          o.network = v == "on";
          return true;
        }},
-      {"--data-dir", "DIR", "persistent data directory",
+      {"--data-dir", "DIR", "keep data, cache and settings file (paseo.conf) all in DIR",
        [](std::string_view v, Options& o) { return !v.empty() && (o.data_dir = v, true); }},
-      {"--config", "FILE", "settings file",
+      {"--config", "FILE", "settings file, read after ~/.config/paseo/paseo.conf",
        [](std::string_view v, Options& o) { return !v.empty() && (o.config = v, true); }},
       {"--set", "KEY=VALUE", "override one setting (repeatable)",
        [](std::string_view v, Options& o) {
@@ -119,22 +126,45 @@ const std::vector<ValueOption>& ValueOptions() {
   return table;
 }
 
+// The options without a value, in --help order.
+struct FlagOption {
+  std::string_view name;
+  std::string_view alias;
+  bool Options::*member;
+  std::string_view help;
+};
+
+constexpr FlagOption kFlags[] = {
+    {"--help", "-h", &Options::help, "show this text"},
+    {"--version", "", &Options::version, "print the program's version"},
+    {"--headless", "", &Options::headless, "draw off-screen, without a window (no display needed)"},
+    {"--verbose", "-v", &Options::verbose,
+     "show the whole device log, not only warnings and errors"},
+    {"--reset", "", &Options::reset, "move the data and cache directories aside, then exit"},
+    {"--demo", "", &Options::demo, "show the shell's test layout instead of the app"},
+};
+
+const FlagOption* FindFlag(std::string_view arg) {
+  for (const FlagOption& flag : kFlags)
+    if (arg == flag.name || (!flag.alias.empty() && arg == flag.alias)) return &flag;
+  return nullptr;
+}
+
+std::string HelpLine(std::string_view name, std::string_view argument, std::string_view help) {
+  std::string left = "  " + std::string(name);
+  if (!argument.empty()) left += " " + std::string(argument);
+  if (left.size() < 28) left.resize(28, ' ');
+  return left + " " + std::string(help) + "\n";
+}
+
 }  // namespace
 
 OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
   OptionsResult result;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      result.options.help = true;
-      continue;
-    }
-    if (arg == "--headless") {
-      result.options.headless = true;
-      continue;
-    }
-    if (arg == "--demo") {
-      result.options.demo = true;
+    if (const FlagOption* flag = FindFlag(arg)) {
+      result.options.*(flag->member) = true;
       continue;
     }
     std::string_view name = arg;
@@ -167,16 +197,9 @@ OptionsResult ParseOptions(const std::vector<std::string_view>& args) {
 }
 
 std::string OptionsHelp() {
-  std::string text =
-      "usage: paseo [options]\n"
-      "  --help                     show this text\n"
-      "  --headless                 draw off-screen, without a window\n"
-      "  --demo                     show the shell's test layout instead of the app\n";
-  for (const auto& row : ValueOptions()) {
-    std::string left = "  " + std::string(row.name) + " " + std::string(row.argument);
-    if (left.size() < 28) left.resize(28, ' ');
-    text += left + " " + std::string(row.help) + "\n";
-  }
+  std::string text = "usage: paseo [options]\n";
+  for (const FlagOption& flag : kFlags) text += HelpLine(flag.name, "", flag.help);
+  for (const auto& row : ValueOptions()) text += HelpLine(row.name, row.argument, row.help);
   return text;
 }
 

@@ -24,11 +24,15 @@ struct CalendarDate {
 struct Options {
   bool headless = false;
   bool help = false;
-  bool demo = false;  // the shell's test layout instead of the app
+  bool version = false;
+  bool verbose = false;  // the whole device log on the terminal, not only warnings and errors
+  bool reset = false;    // move the data and the cache aside, then exit
+  bool demo = false;     // the shell's test layout instead of the app
   std::string script;
   std::string shots_dir = "shots";
   std::string log_file;
   std::string base_url;
+  std::string geocoding_url;        // without a trailing slash
   std::optional<std::string> lang;  // "es" or "en"
   std::optional<GeoPosition> position;
   LocationPermission location_permission = LocationPermission::Granted;

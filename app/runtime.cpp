@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/backend_addresses.hpp"
 #include "app/shell.hpp"
 #include "backend/register_components.hpp"
 #include "backend/wiring.hpp"
@@ -72,34 +73,42 @@ Runtime::~Runtime() {
 }
 
 std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
-  // Settings: defaults, then the file, then the command line's overrides.
+  platform::Result<UserDirectories> found = FindUserDirectories(options);
+  if (!found.ok()) return found.error().message;
+  directories_ = *found;
+
+  // Settings: defaults, the user's settings file, the --config file, the --set overrides.
   const auto known = platform::KnownSettingsOf(core::AppSettingsTable());
   platform::SettingsArguments args;
+  args.user_file = directories_.settings_file;
   if (!options.config.empty()) args.config_file = options.config;
   args.overrides = options.settings;
   platform::Result<platform::SettingValues> values = platform::LoadSettings(args, known);
   if (!values.ok()) return values.error().message;
 
-  std::string data_dir = options.data_dir;
-  if (data_dir.empty()) {
-    platform::Result<std::string> fallback = platform::DefaultDataDirectory();
-    if (!fallback.ok()) return fallback.error().message;
-    data_dir = *fallback;
-  }
-  files_ = std::make_unique<platform::Files>(data_dir);
+  files_ = std::make_unique<platform::Files>(directories_.data);
   Phone& phone = shell_.phone();
   if (std::string failed = OpenKeptStores(*files_, phone.log, stores_); !failed.empty())
     return failed;
+  // The cache only helps: where its directory cannot be made (or the data directory cannot be
+  // written), pictures, tiles and replies are kept for the run only.
+  cache_files_ = std::make_unique<platform::Files>(directories_.cache);
+  const bool cache_usable =
+      stores_.unwritable.empty() && cache_files_->CreateDirectory(directories_.cache).ok();
 
   if (std::string failed = StartBackend(options, config, *values); !failed.empty()) return failed;
+  if (!options.geocoding_url.empty())
+    (*values)[std::string(core::setting::kGeocodingUrl)] = options.geocoding_url;
   core::AppSettingsResult read = core::ReadAppSettings(*values);
   if (!read.settings) return "settings: " + read.error;
   settings_ = *read.settings;
+  if (std::optional<std::string> warning = GeocodingWarning(settings_))
+    phone.log.WriteWarning(*warning);
 
   // Kept replies only help; the app starts without them when their file cannot be opened (a
-  // damaged one is set aside and started afresh) or the data directory cannot be written.
-  if (settings_.offline_replies && stores_.unwritable.empty()) {
-    const std::string kept_path = platform::KeptReplies::PathIn(data_dir);
+  // damaged one is set aside and started afresh) or the cache cannot be written.
+  if (settings_.offline_replies && cache_usable) {
+    const std::string kept_path = platform::KeptReplies::PathIn(directories_.cache);
     auto kept = platform::OpenOrStartFresh<std::unique_ptr<platform::KeptReplies>>(
         kept_path, phone.log, [&] { return platform::KeptReplies::Open(kept_path); },
         platform::kSqliteSidecars);
@@ -117,13 +126,13 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
         std::make_unique<platform::NativeMaps>(settings_.maps_directions_url, phone.device.links);
   shell_.world().SetFixedStep(settings_.fixed_timestep);
   http_.SetUserAgent("Paseo/" + settings_.app_version + " (city guide)");
-  StartMapTiles(data_dir);
+  StartMapTiles(cache_usable);
 
   platform_ = std::unique_ptr<core::Platform>(
       new core::Platform{http_, *stores_.preferences, phone.device, phone.log, phone.alerts,
                          facebook_, shell_.navigator(), settings_});
   // The picture cache's directory; without one pictures are kept for the run only.
-  if (stores_.unwritable.empty()) platform_->files = files_.get();
+  if (cache_usable) platform_->files = cache_files_.get();
   platform_->protected_storage = &*stores_.protected_storage;  // the stored sign-in
   platform_->video = &phone.video;
   platform_->maps = phone.maps.get();
@@ -149,10 +158,10 @@ void Runtime::ShowStartNotices() {
   }
 }
 
-void Runtime::StartMapTiles(const std::string& data_dir) {
-  // A data directory that cannot be written keeps no tiles either.
-  if (stores_.unwritable.empty())
-    tile_store_ = std::make_unique<platform::DiskTileStore>(data_dir + "/Tiles", kTileStoreBytes);
+void Runtime::StartMapTiles(bool cache_usable) {
+  if (cache_usable)
+    tile_store_ =
+        std::make_unique<platform::DiskTileStore>(directories_.cache + "/Tiles", kTileStoreBytes);
   map_tiles_ = std::make_shared<MapTiles>(http_, MapTilesConfig{settings_.map_tiles_url},
                                           tile_store_.get(), &shell_.phone().log);
   shell_.overlays().SetMapTiles(map_tiles_, settings_.map_tiles_attribution);
@@ -220,7 +229,8 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
     if (!screen.ok()) return screen.error;
   }
   for (const char* name : kViewsAboveScreens)
-    if (engine::SceneObject* view = canvas.Find(name)) view->SetSiblingIndex(canvas.child_count() - 1);
+    if (engine::SceneObject* view = canvas.Find(name))
+      view->SetSiblingIndex(canvas.child_count() - 1);
   // The services' other objects (the busy overlay) draw above every screen.
   for (std::size_t i = 1; i < services.objects.size(); ++i)
     if (services.objects[i]) services.objects[i]->SetSiblingIndex(world.root_count() - 1);

@@ -11,6 +11,7 @@
 #include "app/kept_stores.hpp"
 #include "app/map_tiles.hpp"
 #include "app/options.hpp"
+#include "app/user_directories.hpp"
 #include "core/app_settings.hpp"
 #include "core/platform.hpp"
 #include "engine/ref.hpp"
@@ -63,6 +64,10 @@ class Runtime {
   platform::ProtectedStorage& protected_storage() { return *stores_.protected_storage; }
   platform::Files& files() { return *files_; }
   platform::KeptReplies* kept_replies() { return kept_.get(); }
+  // Data, cache and settings file: whatever can be fetched again (pictures, tiles, kept replies)
+  // goes under directories().cache, rooted in cache_files().
+  const UserDirectories& directories() const { return directories_; }
+  platform::Files& cache_files() { return *cache_files_; }
   platform::FacebookSdk& facebook() { return facebook_; }
   MapTiles& map_tiles() { return *map_tiles_; }
   core::Platform& platform() { return *platform_; }
@@ -77,7 +82,7 @@ class Runtime {
   std::string StartBackend(const Options& options, const RuntimeConfig& config,
                            core::SettingValues& values);
   std::string LoadScene(const RuntimeConfig& config);
-  void StartMapTiles(const std::string& data_dir);
+  void StartMapTiles(bool cache_usable);
   // Tells the visitor, once, of what the data directory's opening could not keep.
   void ShowStartNotices();
 
@@ -85,7 +90,9 @@ class Runtime {
   core::AppSettings settings_;
   platform::Http http_;
   platform::FacebookSdk facebook_;
+  UserDirectories directories_;
   std::unique_ptr<platform::Files> files_;
+  std::unique_ptr<platform::Files> cache_files_;
   KeptStores stores_;
   std::unique_ptr<platform::KeptReplies> kept_;  // none when its file cannot be opened
   std::unique_ptr<devserver::Server> backend_;

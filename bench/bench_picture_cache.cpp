@@ -59,7 +59,7 @@ devserver::Settings ServerSettings() {
 struct App {
   App() {
     if (!server.Start().ok()) std::abort();
-    log.set_echo_to_stderr(false);
+    log.set_echo(platform::LogEcho::None);
     log.set_recording(false);
     world.SetLogSink([this](std::string_view line) { log.Write(line); });
     settings.backend_base_url = server.api_url();

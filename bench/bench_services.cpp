@@ -50,7 +50,7 @@ std::string ScratchDirectory() {
 
 Services::Services(const std::string& api_url)
     : preferences(OpenPreferences(directory)), settings(DevelopmentSettings(api_url)) {
-  log.set_echo_to_stderr(false);
+  log.set_echo(platform::LogEcho::None);
   log.set_recording(false);
   world.SetLogSink([this](std::string_view line) { log.Write(line); });
   device.language = "en";

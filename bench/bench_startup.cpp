@@ -53,7 +53,7 @@ double StartAndDrawOnce(const std::string& data_dir, benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return 0;
   }
-  app.shell->log().set_echo_to_stderr(false);
+  app.shell->log().set_echo(platform::LogEcho::None);
   app.shell->log().set_recording(false);
   app::ConfigurePhone(options, settings, false, app.shell->phone());
   app::AppWiring wiring{*app.shell, options, PASEO_ASSETS_DIR, app.runtime};

@@ -41,7 +41,7 @@ constexpr std::array kTable{
                 "legal screen: the product's Facebook page"},
     SettingSpec{kInstagramUrl, "https://www.instagram.com/paseo.example/",
                 "legal screen: the product's Instagram account"},
-    SettingSpec{kAppVersion, "1.0.0",
+    SettingSpec{kAppVersion, PASEO_VERSION,
                 "the app's version string; a change clears the stored preferences at start"},
     SettingSpec{kFacebookAutoLogin, "false",
                 "start the Facebook sign-in by itself once the SDK is ready (true or false)"},

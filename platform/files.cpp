@@ -27,16 +27,29 @@ std::string HomeDirectory() {
   return {};
 }
 
-}  // namespace
-
-Result<std::string> DefaultDataDirectory() {
-  // The XDG rules ignore a relative XDG_DATA_HOME.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+// The XDG rules: $VAR/paseo when VAR holds an absolute path (a relative one is ignored), else
+// the fallback under the home directory.
+Result<std::string> UserDirectory(const char* variable, const char* under_home) {
+  if (const char* xdg = std::getenv(variable); xdg != nullptr && xdg[0] == '/') {
     return std::string(xdg) + "/paseo";
   }
   std::string home = HomeDirectory();
-  if (home.empty()) return MakeError("no home directory for the data directory");
-  return home + "/.local/share/paseo";
+  if (home.empty()) return MakeError(std::string("no home directory for ") + under_home + "/paseo");
+  return home + "/" + under_home + "/paseo";
+}
+
+}  // namespace
+
+Result<std::string> DefaultDataDirectory() {
+  return UserDirectory("XDG_DATA_HOME", ".local/share");
+}
+
+Result<std::string> DefaultCacheDirectory() {
+  return UserDirectory("XDG_CACHE_HOME", ".cache");
+}
+
+Result<std::string> DefaultConfigDirectory() {
+  return UserDirectory("XDG_CONFIG_HOME", ".config");
 }
 
 Files::Files(std::string data_directory) : data_directory_(std::move(data_directory)) {

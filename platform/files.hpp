@@ -13,6 +13,10 @@ namespace platform {
 
 // $XDG_DATA_HOME/paseo, else ~/.local/share/paseo. An error when neither can be found.
 Result<std::string> DefaultDataDirectory();
+// $XDG_CACHE_HOME/paseo, else ~/.cache/paseo: what can be thrown away and fetched again.
+Result<std::string> DefaultCacheDirectory();
+// $XDG_CONFIG_HOME/paseo, else ~/.config/paseo: the settings file.
+Result<std::string> DefaultConfigDirectory();
 
 class Files {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <set>
 
 #include "platform/atomic_file.hpp"
@@ -113,6 +114,11 @@ Result<SettingsArguments> SplitSettingsArguments(std::span<const std::string_vie
 Result<SettingValues> LoadSettings(const SettingsArguments& args,
                                    std::span<const KnownSetting> known) {
   SettingValues values = DefaultSettings(known);
+  if (std::error_code ec; args.user_file && std::filesystem::exists(*args.user_file, ec)) {
+    if (Status read = ReadSettingsFile(*args.user_file, known, values); !read) {
+      return read.error();
+    }
+  }
   if (args.config_file) {
     if (Status read = ReadSettingsFile(*args.config_file, known, values); !read) {
       return read.error();

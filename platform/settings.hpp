@@ -44,6 +44,8 @@ Status ApplySettingOverride(std::string_view assignment, std::span<const KnownSe
 
 // The settings arguments of a command line; everything else is left for the caller.
 struct SettingsArguments {
+  // The user's own settings file: read first, and only when it is there.
+  std::optional<std::string> user_file;
   std::optional<std::string> config_file;
   std::vector<std::string> overrides;  // "key=value", in order
   std::vector<std::string> others;
@@ -51,7 +53,8 @@ struct SettingsArguments {
 // Accepts "--config FILE", "--config=FILE", "--set key=value" and "--set=key=value".
 Result<SettingsArguments> SplitSettingsArguments(std::span<const std::string_view> args);
 
-// Defaults, then the file if one is named, then the overrides in order.
+// Defaults, then the user's file if there is one, then the file if one is named, then the
+// overrides in order.
 Result<SettingValues> LoadSettings(const SettingsArguments& args,
                                    std::span<const KnownSetting> known);
 

@@ -24,7 +24,7 @@ class DemoShellTest : public testing::Test {
     std::string error;
     shell_ = Shell::Open(ShellSettings{}, /*headless=*/true, scale, error);
     ASSERT_NE(shell_, nullptr) << error;
-    shell_->log().set_echo_to_stderr(false);
+    shell_->log().set_echo(platform::LogEcho::None);
     ASSERT_EQ(LoadDemoScreens(*shell_, PASEO_ASSETS_DIR), "");
     shell_->Frame(shell_->settings().frame_seconds);
   }

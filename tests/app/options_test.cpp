@@ -79,6 +79,18 @@ const Case kCases[] = {
     {"LastValueWins",
      {"--lang", "es", "--lang", "en"},
      [](const Options& o) { return o.lang == "en"; }},
+    {"DesktopFlags",
+     {"--version", "--verbose", "--reset"},
+     [](const Options& o) { return o.version && o.verbose && o.reset; }},
+    {"QuietByDefault", {}, [](const Options& o) { return !o.verbose && !o.reset && !o.version; }},
+    {"GeocodingUrl",
+     {"--geocoding-url", "http://127.0.0.1:8080"},
+     [](const Options& o) { return o.geocoding_url == "http://127.0.0.1:8080"; }},
+    {"GeocodingUrlLosesTrailingSlashes",
+     {"--geocoding-url=https://geo.example/proxy//"},
+     [](const Options& o) { return o.geocoding_url == "https://geo.example/proxy"; }},
+    {"GeocodingUrlNotHttp", {"--geocoding-url", "ftp://geo.example"}, nullptr},
+    {"GeocodingUrlNoHost", {"--geocoding-url", "http:///"}, nullptr},
     {"UnknownOption", {"--frobnicate"}, nullptr},
     {"BareWord", {"script.paseo"}, nullptr},
     {"MissingValue", {"--script"}, nullptr},
@@ -109,9 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseOptionsTest, testing::ValuesIn(kCases),
 
 TEST(OptionsHelpTest, ListsEveryOption) {
   std::string help = OptionsHelp();
-  for (const char* name : {"--help", "--headless", "--script", "--shots", "--log", "--base-url",
-                           "--lang", "--position", "--location-permission", "--network",
-                           "--data-dir", "--config", "--set", "--seed", "--date", "--scale"})
+  for (const char* name : {"--help",    "--headless",     "--script",
+                           "--shots",   "--log",          "--base-url",
+                           "--lang",    "--position",     "--location-permission",
+                           "--network", "--data-dir",     "--config",
+                           "--set",     "--seed",         "--date",
+                           "--scale",   "--version",      "--verbose",
+                           "--reset",   "--geocoding-url"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

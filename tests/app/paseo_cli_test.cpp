@@ -19,6 +19,11 @@ Outcome Paseo(const std::string& arguments, const std::string& environment = "")
                               arguments);
 }
 
+// The app itself, for what only it writes.
+Outcome App(const std::string& arguments, const std::string& environment = "") {
+  return app_test::RunCommand(environment + " " + std::string(PASEO_BINARY) + " " + arguments);
+}
+
 std::string WriteScript(const std::string& name, const std::string& text) {
   auto dir = std::filesystem::path(testing::TempDir()) / "paseo_cli_tests";
   std::filesystem::create_directories(dir);
@@ -85,6 +90,115 @@ TEST(PaseoCliTest, BadOptionIsRefusedWithUsage) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.output.find("bad value 'fr' for --lang"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("usage: paseo"), std::string::npos);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A directory of its own for each run, removed first.
+std::filesystem::path Fresh(const std::string& name) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "paseo_cli_runs" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(PaseoDesktopTest, AStartKeepsTheTerminalQuietAndTheDeviceLogInTheDataDirectory) {
+  const auto dir = Fresh("quiet");
+  Outcome run = App("--headless --data-dir " + (dir / "data").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  const std::string log = ReadFile(dir / "data/paseo.log");
+  EXPECT_NE(log.find("This system is in Ingles. \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("{\"STATUS\":0}\n"), std::string::npos) << log;
+}
+
+TEST(PaseoDesktopTest, VerboseEchoesTheWholeDeviceLog) {
+  const auto dir = Fresh("verbose");
+  Outcome run = App("--headless --verbose --data-dir " + (dir / "data").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("This system is in Ingles. \n"), std::string::npos) << run.output;
+  EXPECT_NE(ReadFile(dir / "data/paseo.log").find("This system is in Ingles."), std::string::npos);
+}
+
+TEST(PaseoDesktopTest, LogOptionTakesTheWholeLogInsteadOfTheDataDirectory) {
+  const auto dir = Fresh("log_option");
+  Outcome run = App("--headless --log " + (dir / "device.log").string() + " --data-dir " +
+                    (dir / "data").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  EXPECT_NE(ReadFile(dir / "device.log").find("This system is in Ingles. \n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data/paseo.log"));
+}
+
+TEST(PaseoDesktopTest, GeocodingWarningOnlyWhenALocalBackendMeetsPublicGeocoding) {
+  struct Case {
+    const char* name;
+    const char* options;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {"local backend alone", "--base-url http://127.0.0.1:9/api/auth/", 1},
+      {"with its geocoding",
+       "--base-url http://127.0.0.1:9/api/auth/ --geocoding-url http://127.0.0.1:9", 0},
+      {"embedded backend", "", 0},
+  };
+  for (const Case& c : cases) {
+    const auto dir = Fresh("geocoding");
+    Outcome run = App(std::string("--headless --network off ") + c.options + " --data-dir " +
+                      (dir / "data").string());
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.output;
+    EXPECT_EQ(Count(run.output, "paseo: warning: "), c.warnings) << c.name << ": " << run.output;
+    EXPECT_EQ(Count(run.output, "public service https://maps.googleapis.com"), c.warnings)
+        << c.name;
+  }
+}
+
+TEST(PaseoDesktopTest, WithoutDataDirEverythingFollowsTheXdgVariables) {
+  const auto dir = Fresh("xdg");
+  const std::string env = "HOME=" + (dir / "home").string() +
+                          " XDG_DATA_HOME=" + (dir / "data").string() +
+                          " XDG_CACHE_HOME=" + (dir / "cache").string() +
+                          " XDG_CONFIG_HOME=" + (dir / "config").string();
+  std::filesystem::create_directories(dir / "config/paseo");
+  // A setting only the user's file gives: a bad one shows the file was read.
+  std::ofstream(dir / "config/paseo/paseo.conf") << "fixed_timestep = soon\n";
+  Outcome refused = App("--headless", env);
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("fixed_timestep"), std::string::npos) << refused.output;
+
+  std::ofstream(dir / "config/paseo/paseo.conf") << "fixed_timestep = 0.025\n";
+  Outcome run = App("--headless", env);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "data/paseo/paseo.log"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "data/paseo/preferences.sqlite3"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "home"));  // nothing under the home directory
+
+  Outcome reset = App("--reset", env);
+  EXPECT_EQ(reset.status, 0) << reset.output;
+  EXPECT_NE(reset.output.find("paseo: moving the data directory " + (dir / "data/paseo").string() +
+                              " aside to " + (dir / "data/paseo.reset-").string()),
+            std::string::npos)
+      << reset.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data/paseo"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "config/paseo/paseo.conf"));
+  Outcome again = App("--reset", env);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.output.find("nothing to reset"), std::string::npos) << again.output;
+}
+
+TEST(PaseoDesktopTest, VersionIsTheProjectsVersion) {
+  Outcome run = App("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "paseo " PASEO_VERSION "\n");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_P(ConfigurePhoneTest, DeviceReportsWhatTheOptionsSay) {
   OptionsResult parsed = ParseOptions(GetParam().args);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   Phone phone;
-  phone.log.set_echo_to_stderr(false);
+  phone.log.set_echo(platform::LogEcho::None);
   ConfigurePhone(parsed.options, ShellSettings{}, false, phone);
   EXPECT_TRUE(GetParam().check(phone));
 }
@@ -104,7 +104,7 @@ class LinksTest : public testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "bin");
     setenv("PATH", (dir_ / "bin").c_str(), 1);
-    phone_.log.set_echo_to_stderr(false);
+    phone_.log.set_echo(platform::LogEcho::None);
   }
   void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
 

@@ -57,7 +57,7 @@ struct AppRun {
       : files(data_directory),
         preferences(std::move(
             platform::Preferences::Open(platform::Preferences::PathIn(data_directory)).value())) {
-    log.set_echo_to_stderr(false);
+    log.set_echo(platform::LogEcho::None);
     world.SetLogSink([this](std::string_view line) { log.Write(line); });
     settings.backend_base_url = PictureServer().api_url();
     platform.files = &files;

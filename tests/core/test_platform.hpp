@@ -36,7 +36,7 @@ inline core::AppSettings DefaultAppSettings() {
 
 struct TestPlatform {
   TestPlatform() {
-    log.set_echo_to_stderr(false);
+    log.set_echo(platform::LogEcho::None);
     world.SetLogSink([this](std::string_view line) { log.Write(line); });
   }
   TestPlatform(const TestPlatform&) = delete;

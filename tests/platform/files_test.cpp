@@ -29,23 +29,38 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST(DefaultDataDirectory, FollowsTheXdgRules) {
+TEST(DefaultUserDirectories, FollowTheXdgRules) {
+  using Find = platform::Result<std::string> (*)();
   struct Case {
     const char* name;
+    const char* variable;
+    Find find;
     const char* xdg;
     const char* home;
     const char* expected;
   };
   const Case cases[] = {
-      {"xdg set", "/data/xdg", "/home/ana", "/data/xdg/paseo"},
-      {"xdg unset", nullptr, "/home/ana", "/home/ana/.local/share/paseo"},
-      {"xdg empty", "", "/home/ana", "/home/ana/.local/share/paseo"},
-      {"xdg relative", "rel/dir", "/home/ana", "/home/ana/.local/share/paseo"},
+      {"data xdg set", "XDG_DATA_HOME", platform::DefaultDataDirectory, "/data/xdg", "/home/ana",
+       "/data/xdg/paseo"},
+      {"data xdg unset", "XDG_DATA_HOME", platform::DefaultDataDirectory, nullptr, "/home/ana",
+       "/home/ana/.local/share/paseo"},
+      {"data xdg empty", "XDG_DATA_HOME", platform::DefaultDataDirectory, "", "/home/ana",
+       "/home/ana/.local/share/paseo"},
+      {"data xdg relative", "XDG_DATA_HOME", platform::DefaultDataDirectory, "rel/dir", "/home/ana",
+       "/home/ana/.local/share/paseo"},
+      {"cache xdg set", "XDG_CACHE_HOME", platform::DefaultCacheDirectory, "/tmp/c", "/home/ana",
+       "/tmp/c/paseo"},
+      {"cache xdg unset", "XDG_CACHE_HOME", platform::DefaultCacheDirectory, nullptr, "/home/ana",
+       "/home/ana/.cache/paseo"},
+      {"config xdg set", "XDG_CONFIG_HOME", platform::DefaultConfigDirectory, "/etc/x", "/home/ana",
+       "/etc/x/paseo"},
+      {"config xdg relative", "XDG_CONFIG_HOME", platform::DefaultConfigDirectory, "conf",
+       "/home/ana", "/home/ana/.config/paseo"},
   };
   for (const Case& c : cases) {
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv xdg(c.variable, c.xdg);
     ScopedEnv home("HOME", c.home);
-    auto directory = platform::DefaultDataDirectory();
+    auto directory = c.find();
     ASSERT_TRUE(directory.ok()) << c.name;
     EXPECT_EQ(*directory, c.expected) << c.name;
   }

@@ -102,6 +102,30 @@ TEST(SettingsLoad, DefaultsThenFileThenOverrides) {
   EXPECT_FALSE(platform::LoadSettings(args, kKnown).ok());
 }
 
+TEST(SettingsLoad, TheUsersFileComesFirstAndOnlyWhenThere) {
+  platform_test::TempDir dir;
+  std::ofstream(dir / "user.conf") << "app_version = 1.1\nuse_dev_backend = true\n";
+  std::ofstream(dir / "given.conf") << "app_version = 1.5\n";
+  platform::SettingsArguments args;
+  args.user_file = dir / "user.conf";
+  args.config_file = dir / "given.conf";
+  auto values = platform::LoadSettings(args, kKnown);
+  ASSERT_TRUE(values.ok()) << values.error().message;
+  EXPECT_EQ(values->at("app_version"), "1.5");       // --config over the user's file
+  EXPECT_EQ(values->at("use_dev_backend"), "true");  // what --config leaves alone stays
+
+  args.user_file = dir / "absent.conf";
+  values = platform::LoadSettings(args, kKnown);
+  ASSERT_TRUE(values.ok()) << values.error().message;
+  EXPECT_EQ(values->at("use_dev_backend"), "false");
+
+  std::ofstream(dir / "bad.conf") << "no_such_key = 1\n";
+  args.user_file = dir / "bad.conf";
+  auto refused = platform::LoadSettings(args, kKnown);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("bad.conf"), std::string::npos) << refused.error().message;
+}
+
 TEST(SettingsLoad, AnyTableWithKeysAndDefaultsServes) {
   struct Row {
     std::string_view key, default_value, description;

@@ -65,7 +65,7 @@ backend::StoredSignIn SignInOf(std::int64_t n) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   platform::Files files(data);
   platform::Log log;
-  log.set_echo_to_stderr(false);
+  log.set_echo(platform::LogEcho::None);
   log.set_recording(false);
   platform::Random random(static_cast<std::uint32_t>(first));
   auto preferences = platform::Preferences::Open(platform::Preferences::PathIn(data));
@@ -207,7 +207,7 @@ TEST(CrashTest, KilledWhileSavingLeavesOldOrNewValuesAndWholePictures) {
 
     // Every entry names a whole picture of its own size, or the lookup is a miss.
     platform::Log log;
-    log.set_echo_to_stderr(false);
+    log.set_echo(platform::LogEcho::None);
     backend::PictureServices services;
     services.preferences = &preferences.value();
     services.files = &files;
