@@ -28,7 +28,7 @@ std::string Read(const std::string& path) {
 
 class DamagedFileTest : public testing::Test {
  protected:
-  void SetUp() override { log.set_echo_to_stderr(false); }
+  void SetUp() override { log.set_echo(platform::LogEcho::None); }
   TempDir dir;
   Log log;
 };
