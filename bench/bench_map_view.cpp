@@ -40,7 +40,7 @@ class MapBench {
     std::string error;
     shell_ = app::Shell::Open(app::ShellSettings{}, true, scale, error);
     if (!shell_) return;
-    shell_->log().set_echo_to_stderr(false);
+    shell_->log().set_echo(platform::LogEcho::None);
     shell_->log().set_recording(false);
     auto& phone = shell_->phone();
     phone.maps =
