@@ -254,7 +254,7 @@ void RequestSystem::LoginFacebook(std::string fbid) {
 
 void RequestSystem::Register(std::string username, std::string password, std::string name,
                              std::string lastname, std::string phone,
-                             engine::Ref<engine::SceneObject> dataCheck) {
+                             engine::Ref<engine::SceneObject> dataCheck, ScreenCall<> done) {
   Request r;
   r.operation = Operation::Register;
   r.fields = {{"USERNAME", username},
@@ -272,8 +272,10 @@ void RequestSystem::Register(std::string username, std::string password, std::st
   };
   r.reading = [](const platform::JsonValue&) { SendEvent("RegisterSuccess"); };
   // Whatever the exchange gave, the message line shows what it holds now.
-  r.finished = [dataCheck](RequestOutcome) {
+  r.refused = [done] { done(); };
+  r.finished = [dataCheck, done](RequestOutcome) {
     if (dataCheck) dataCheck->SetActive(true);
+    done();
   };
   Send(std::move(r));
 }

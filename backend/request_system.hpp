@@ -101,8 +101,11 @@ class RequestSystem : public engine::Component {
   void Login(std::string username, std::string password);
   void NewLogin(std::string age, std::string location, std::string gender);
   void LoginFacebook(std::string fbid);
+  // `done` is called once the registration has ended, whatever the way (also when it was not
+  // sent at all).
   void Register(std::string username, std::string password, std::string name, std::string lastname,
-                std::string phone, engine::Ref<engine::SceneObject> dataCheck);
+                std::string phone, engine::Ref<engine::SceneObject> dataCheck,
+                ScreenCall<> done = {});
   void RecoverPassword(std::string username, std::string password);
   // The kind of the sign-in that last succeeded in this run.
   SignInKind signInKind = SignInKind::NONE;

@@ -123,6 +123,11 @@ HttpHandle Http::Start(HttpHandle exchange, std::chrono::milliseconds timeout) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // libcurl sends a request again by itself, on a new connection, when a reused one dies before
+  // the first byte of the reply; the server may have acted on it already (a table booked
+  // twice). Every exchange has a connection of its own, so nothing is ever sent twice.
+  curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange->body_);

@@ -57,7 +57,8 @@ class HttpExchange {
 
 using HttpHandle = std::shared_ptr<HttpExchange>;
 
-// The HTTP client. Only http and https addresses are fetched; TLS peers are verified.
+// The HTTP client. Only http and https addresses are fetched; TLS peers are verified. A request
+// is sent once: a connection that drops is that exchange's NetworkError, never a second sending.
 class Http {
  public:
   Http();

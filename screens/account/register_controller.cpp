@@ -18,6 +18,9 @@ void RegisterController::OnFirstFrame() {
 }
 
 void RegisterController::Send() {
+  // A second tap while the first is on its way would register twice (or be told the address is
+  // taken by the first one).
+  if (waiting_) return;
   const std::string name = TextOf(Name), lastname = TextOf(LastName), mail = TextOf(Correo),
                     password = TextOf(Password), phone = TextOf(Phone);
   if (!RegisterFormValid({name, lastname, mail, password, TextOf(ConfirmPassword), phone})) {
@@ -25,8 +28,16 @@ void RegisterController::Send() {
     ShowAlert(RegisterRefusedAlert(CurrentLenguaje()));
     return;
   }
-  if (backend::RequestSystem* rs = Client())
-    rs->Register(mail, password, name, lastname, phone, dataCheck);
+  backend::RequestSystem* rs = Client();
+  if (!rs) return;
+  SetWaiting(true);
+  rs->Register(mail, password, name, lastname, phone, dataCheck,
+               backend::ScreenCall<>(this, [this] { SetWaiting(false); }));
+}
+
+void RegisterController::SetWaiting(bool waiting) {
+  waiting_ = waiting;
+  if (endBtn) endBtn->interactable = !waiting;
 }
 
 }  // namespace screens

@@ -30,6 +30,9 @@ class RegisterController : public engine::Component {
 
  private:
   void Send();
+  void SetWaiting(bool waiting);
+
+  bool waiting_ = false;  // a registration is on its way
 };
 
 }  // namespace screens

@@ -1,6 +1,7 @@
 // The registration and password change screens through their layouts, against the
 // development backend.
 
+#include <functional>
 #include <string>
 
 #include "engine/widgets/input_field.hpp"
@@ -74,6 +75,51 @@ TEST_F(AccountFormsTest, ADuplicateMailShowsTheBackendsMessageOnTheScreen) {
   EXPECT_TRUE(Shown("Register"));
   EXPECT_EQ(Requests("REGISTER").size(), 2u);
   EXPECT_FALSE(Alerts().is_showing());
+}
+
+// However the visitor insists while the reply is slow, one registration is sent; once it has
+// ended, the form sends again.
+TEST_F(AccountFormsTest, ASlowRegistrationIsSentOnce) {
+  // Raw finger taps: the driver's own tap refuses a button that is not interactable.
+  auto tap_send = [this] { Tap(*Find("Canvas/Register/Send")); };
+  const struct {
+    const char* name;
+    std::function<void()> insist;  // after the first tap
+  } cases[] = {
+      {"double tap", tap_send},
+      {"Enter and a tap",
+       [&] {
+         EXPECT_EQ(Script("submit Canvas/Register/Phone"), "");
+         tap_send();
+       }},
+      {"a tap half a second later",
+       [&] {
+         RunSeconds(0.5);  // at most 1.5 s of real time, with the headless network pace
+         tap_send();
+       }},
+  };
+  ASSERT_TRUE(OpenScreen("Register", "Register"));
+  backend().SetFault("REGISTER", devserver::Fault{devserver::FaultKind::kDelay, 2500});
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    const std::string mail = "ana" + std::to_string(sent) + "@example.com";
+    EXPECT_EQ(FillIn({c.name, mail, "12345678", "12345678", "555"}), "") << c.name;
+    c.insist();
+    ASSERT_TRUE(WaitForView("Login")) << c.name;
+    RunFrames(30);
+    EXPECT_EQ(Requests("REGISTER").size(), ++sent) << c.name;
+    EXPECT_EQ(Script("tap Canvas/Login/Register"), "");
+    ASSERT_TRUE(WaitForView("Register"));
+  }
+  // A refused one ends the wait too: the same address again is sent, and refused again.
+  backend().ClearFaults();
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(FillIn({"taken", "ana0@example.com", "12345678", "12345678", "555"}), "");
+    ASSERT_TRUE(RunUntil([&] { return Requests("REGISTER").size() == sent + 1; }));
+    ASSERT_TRUE(RunUntil([&] { return MessageLine().active_self(); }));
+    ++sent;
+  }
+  EXPECT_EQ(Message(), "This e-mail address is already registered.");
 }
 
 TEST_F(AccountFormsTest, RefusedRegistrationsShowTheAlertWithoutAsking) {
