@@ -1,0 +1,107 @@
+// Without network, the sign-in the app already holds stands: the anonymous user id of this
+// device, or the user id of the stored mail sign-in; only with kept replies on, and only for the
+// same device or the same stored name and password.
+
+#include <gtest/gtest.h>
+
+#include "backend/request_system.hpp"
+#include "devserver/server.hpp"
+#include "platform/kept_replies.hpp"
+#include "tests/backend/account_fixture.hpp"
+
+namespace backend_test {
+namespace {
+
+enum class Cut { NoNetwork, HttpError };
+
+struct CutCase {
+  const char* name;
+  Cut cut;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OfflineSignInTest : public AccountTest, public testing::WithParamInterface<CutCase> {
+ protected:
+  void SetUp() override {
+    auto opened = platform::KeptReplies::Open(platform::KeptReplies::PathIn(phone.dir.path()));
+    ASSERT_TRUE(opened.ok());
+    kept = std::move(*opened);
+    rs->offline.Attach(kept.get(), true);
+  }
+  void CutOff(const char* action) {
+    if (GetParam().cut == Cut::NoNetwork) {
+      phone.device.reachability = platform::Reachability::NotReachable;
+    } else {
+      devserver::Fault down;
+      down.kind = devserver::FaultKind::kHttpStatus;
+      Backend().SetFault(action, down);
+    }
+  }
+  // Back at the entry, signed out of the store, as a new start is.
+  void Restart() {
+    phone.navigator.SendEvent("Start");
+    dm->user->id = -1;
+    rs->signInKind = backend::SignInKind::NONE;
+  }
+  std::unique_ptr<platform::KeptReplies> kept;
+};
+
+TEST_P(OfflineSignInTest, TheAnonymousUserOfThisDeviceStays) {
+  rs->NewLogin("-1", "-1", "-1");
+  ASSERT_TRUE(Settle());
+  const std::int32_t id = dm->user->id;
+  ASSERT_GE(id, 0);
+
+  Restart();
+  CutOff("NEWREGISTERLOGIN");
+  rs->NewLogin("-1", "-1", "-1");
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Home");
+  EXPECT_EQ(dm->user->id, id);
+  EXPECT_EQ(rs->signInKind, backend::SignInKind::ANONYMOUS);
+  EXPECT_TRUE(LogHolds("Offline: signed in as user " + std::to_string(id)));
+
+  // Another device has no anonymous user here; kept replies off keep none either.
+  Restart();
+  const std::string device = phone.device.unique_identifier;
+  phone.device.unique_identifier = "another-device";
+  rs->NewLogin("-1", "-1", "-1");
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Entry");
+  phone.device.unique_identifier = device;
+  rs->offline.Attach(kept.get(), false);
+  rs->NewLogin("-1", "-1", "-1");
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Entry");
+  EXPECT_EQ(dm->user->id, -1);
+}
+
+TEST_P(OfflineSignInTest, TheStoredMailSignInStaysForTheSameNameAndPasswordOnly) {
+  const std::string mail = NewMail();
+  const int id = RegisterMail(mail, "clave-secreta-1");
+  rs->Login(mail, "clave-secreta-1");
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(Stored().user_id, std::to_string(id));
+
+  Restart();
+  CutOff("LOGIN");
+  rs->Login(mail, "otra-clave-22");
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Entry") << "a password the stored sign-in does not hold";
+  rs->Login(mail, "clave-secreta-1");
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Home");
+  EXPECT_EQ(dm->user->id, id);
+  EXPECT_EQ(rs->signInKind, backend::SignInKind::MAIL);
+}
+
+const CutCase kCuts[] = {{"NoNetwork", Cut::NoNetwork}, {"HttpError", Cut::HttpError}};
+
+INSTANTIATE_TEST_SUITE_P(Cuts, OfflineSignInTest, testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace backend_test

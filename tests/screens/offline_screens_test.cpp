@@ -1,0 +1,166 @@
+// Working without a network, through the layouts: the offline bar under the header, the retry
+// where a screen's content would be, the entry screen's no-connection message, the network's
+// return, and a tile's picture tried again when it is shown.
+
+#include "backend/request_system.hpp"
+#include "devserver/server.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/raw_image.hpp"
+#include "engine/widgets/text.hpp"
+#include "platform/device.hpp"
+#include "screens/catalogue/category_filler.hpp"
+#include "screens/shell/menu_controller.hpp"
+#include "tests/screens/directory_fixture.hpp"
+
+namespace screens_test {
+namespace {
+
+constexpr platform::LocalDateTime kSaved{2026, 12, 24, 14, 5, 0};
+
+struct Language {
+  const char* name;
+  const char* lang;
+  const char* bar;
+  const char* retry;
+};
+
+void PrintTo(const Language& l, std::ostream* os) {
+  *os << l.name;
+}
+
+const Language kLanguages[] = {
+    {"English", "en", "Offline · saved Dec 24, 14:05", "Couldn't load · Retry"},
+    {"Spanish", "es", "Sin conexión · datos del 24 dic 14:05", "No se pudo cargar · Reintentar"},
+};
+
+class OfflineScreensTest : public DirectoryTest, public testing::WithParamInterface<Language> {
+ protected:
+  void SetUp() override {
+    DirectoryTest::SetUp();
+    options.settings.push_back("offline_replies=true");
+    options.lang = GetParam().lang;
+  }
+  platform::Device& Device() { return shell->phone().device; }
+  bool Active(std::string_view path) const {
+    const engine::SceneObject* object = Find(path);
+    return object && object->active_in_hierarchy();
+  }
+  std::string TextAt(std::string_view path) const {
+    auto* text = Get<engine::Text>(path);
+    return text ? text->text : "<none>";
+  }
+  screens::MenuController& Home() const {
+    return *Get<screens::MenuController>("Canvas/MenuPrincipal");
+  }
+};
+
+TEST_P(OfflineScreensTest, TheBarShowsKeptRepliesUntilTheNetworkReturnsAndTheHomeAsksAgainOnce) {
+  ASSERT_TRUE(StartApp());
+  Device().clock.Set(kSaved);
+  ASSERT_TRUE(EnterHome());
+  RunFrames(2);
+  EXPECT_FALSE(Active("Canvas/TabBar/OfflineBar")) << "live replies are not kept ones";
+
+  Device().reachability = platform::Reachability::NotReachable;
+  RunFrames(1);
+  RS().GetCategories(false);  // as the destination header asks
+  RunFrames(2);
+  ASSERT_TRUE(Active("Canvas/TabBar/OfflineBar"));
+  EXPECT_EQ(TextAt("Canvas/TabBar/OfflineBar/Label"), GetParam().bar);
+  EXPECT_FALSE(Home().categoryInstances.empty()) << "the kept categories draw their tiles";
+  EXPECT_FALSE(Active("Canvas/MenuPrincipal/Retry")) << "something was kept";
+
+  const std::size_t asked = Requests("GETCATEGORIES").size();
+  Device().reachability = platform::Reachability::LocalNetwork;
+  EXPECT_TRUE(RunUntil([&] { return !Active("Canvas/TabBar/OfflineBar"); }, 5));
+  Settle(1);
+  EXPECT_EQ(Requests("GETCATEGORIES").size(), asked + 1);
+}
+
+TEST_P(OfflineScreensTest, AFailureWithNothingKeptOffersARetryThatSendsTheSameRequestAgain) {
+  devserver::Fault down;
+  down.kind = devserver::FaultKind::kHttpStatus;
+  ASSERT_TRUE(StartApp());
+  backend().SetFault("GETCATEGORIES", down);
+  RS().GetStates();
+  ASSERT_TRUE(RunUntil([&] { return !DM().allEstados.empty(); }));
+  RS().NewLogin("30", "Mexico", "Other");
+  ASSERT_TRUE(RunUntil([&] { return Active("Canvas/MenuPrincipal/Retry"); }));
+  EXPECT_EQ(TextAt("Canvas/MenuPrincipal/Retry/Label"), GetParam().retry);
+  EXPECT_TRUE(Home().categoryInstances.empty());
+  EXPECT_FALSE(Active("Canvas/TabBar/OfflineBar")) << "nothing kept is shown";
+
+  const auto before = Requests("GETCATEGORIES");
+  ASSERT_FALSE(before.empty());
+  backend().ClearFaults();
+  Tap(*Find("Canvas/MenuPrincipal/Retry"));
+  EXPECT_TRUE(RunUntil([&] { return !Home().categoryInstances.empty(); }, 5));
+  EXPECT_FALSE(Active("Canvas/MenuPrincipal/Retry"));
+  const auto after = Requests("GETCATEGORIES");
+  ASSERT_EQ(after.size(), before.size() + 1);
+  auto form = [](const devserver::LoggedRequest& r) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& f : r.fields) fields.emplace_back(f.name, f.value);
+    return fields;
+  };
+  EXPECT_EQ(form(after.back()), form(before.back())) << "the retry sends the same form";
+}
+
+TEST_P(OfflineScreensTest, ATileWhosePictureFailedTriesAgainWhenShown) {
+  devserver::Fault broken;
+  broken.kind = devserver::FaultKind::kHttpStatus;
+  ASSERT_TRUE(StartApp());
+  backend().SetFault("PICTURES", broken);
+  ASSERT_TRUE(EnterHome());
+  Settle(1);
+  ASSERT_FALSE(Home().categoryInstances.empty());
+  // The same tile, not one of a later rebuild.
+  const engine::Ref<engine::RawImage> photo =
+      Home().categoryInstances.front()->GetComponent<screens::CategoryFiller>()->photo;
+  ASSERT_TRUE(photo);
+  ASSERT_FALSE(photo->texture) << "the picture was to fail";
+
+  backend().ClearFaults();
+  Settle(1);
+  ASSERT_FALSE(photo->texture) << "nothing tries again while the tile stays shown";
+  ASSERT_TRUE(Send("TabFavs"));
+  RunFrames(2);
+  ASSERT_TRUE(Send("TabHome"));
+  EXPECT_TRUE(RunUntil([&] { return photo && photo->texture != nullptr; }, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OfflineScreensTest, testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The entry screen, with every layout.
+class OfflineEntryTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    options.settings.push_back("offline_replies=true");
+    options.network = false;
+  }
+};
+
+TEST_F(OfflineEntryTest, NoConnectionInsteadOfAHomeOfNoneUntilTheNetworkReturns) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(RunUntil([&] { return Shown("NewLogin"); }));
+  ASSERT_TRUE(RunUntil([&] {
+    const engine::SceneObject* retry = Find("Canvas/NewLogin/Retry");
+    return retry && retry->active_in_hierarchy();
+  }));
+  EXPECT_EQ(Get<engine::Text>("Canvas/NewLogin/Retry/Label")->text, "No connection · Retry");
+  Tap(*Find("Canvas/NewLogin/Guest"));
+  RunFrames(3);
+  EXPECT_TRUE(Shown("NewLogin"));
+  EXPECT_FALSE(Shown("MenuPrincipal")) << "a home for no destination";
+
+  shell->phone().device.reachability = platform::Reachability::LocalNetwork;
+  EXPECT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
+  EXPECT_FALSE(DM().allEstados.empty());
+  EXPECT_NE(DM().selectedEstado->name.str(), "NONE");
+  EXPECT_EQ(Requests("GETSTATES").size(), 1u) << "asked again once";
+}
+
+}  // namespace
+}  // namespace screens_test
