@@ -34,6 +34,7 @@ MapTiles::~MapTiles() = default;
 
 std::shared_ptr<engine::Texture> MapTiles::Want(const platform::TileId& tile, double now) {
   Slot& slot = slots_[tile];
+  slot.wanted_at = now;
   switch (slot.state) {
     case TileState::kReady:
       recent_.splice(recent_.begin(), recent_, slot.recent);
@@ -42,14 +43,14 @@ std::shared_ptr<engine::Texture> MapTiles::Want(const platform::TileId& tile, do
       return nullptr;
     case TileState::kFailed:
       // Straight to the server: the store had no good copy, or the tile would not be here.
-      if (now >= slot.retry_at) StartDownload(tile, slot);
+      if (now >= slot.retry_at) QueueDownload(tile, slot);
       return nullptr;
     case TileState::kMissing:
       break;
   }
   slot.state = TileState::kLoading;
   if (!store_) {
-    StartDownload(tile, slot);
+    QueueDownload(tile, slot);
     return nullptr;
   }
   worker_.Post([this, tile, key = TileUrl(config_.url_template, tile)] {
@@ -74,16 +75,30 @@ TileState MapTiles::state(const platform::TileId& tile) const {
 }
 
 bool MapTiles::busy() const {
-  if (!downloads_in_flight_.empty() || worker_.pending() > 0) return true;
+  if (!downloads_in_flight_.empty() || !waiting_.empty() || worker_.pending() > 0) return true;
   std::lock_guard lock(handed_mutex_);  // handed back, not taken yet
   return !handed_.empty();
 }
 
-void MapTiles::StartDownload(const platform::TileId& tile, Slot& slot) {
+void MapTiles::QueueDownload(const platform::TileId& tile, Slot& slot) {
   slot.state = TileState::kLoading;
-  ++downloads_;
-  downloads_in_flight_.push_back(
-      {tile, http_.Get(TileUrl(config_.url_template, tile), config_.timeout)});
+  waiting_.push_back(tile);
+}
+
+void MapTiles::StartDownloads(double now) {
+  while (downloads_in_flight_.size() < config_.max_downloads && !waiting_.empty()) {
+    const platform::TileId tile = waiting_.front();
+    waiting_.pop_front();
+    auto it = slots_.find(tile);
+    if (it == slots_.end() || it->second.state != TileState::kLoading) continue;
+    if (now - it->second.wanted_at > config_.stale_seconds) {
+      it->second.state = TileState::kMissing;  // the view moved on; asked again if shown again
+      continue;
+    }
+    ++downloads_;
+    downloads_in_flight_.push_back(
+        {tile, http_.Get(TileUrl(config_.url_template, tile), config_.timeout)});
+  }
 }
 
 void MapTiles::Fail(const platform::TileId& tile, Slot& slot, double now, const std::string& why) {
@@ -155,9 +170,10 @@ void MapTiles::Poll(double now) {
     } else if (decoded.downloaded) {
       Fail(decoded.tile, slot, now, decoded.error);
     } else {
-      StartDownload(decoded.tile, slot);  // not in the store, or no good copy there
+      QueueDownload(decoded.tile, slot);  // not in the store, or no good copy there
     }
   }
+  StartDownloads(now);
 }
 
 }  // namespace app

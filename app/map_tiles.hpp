@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -41,6 +42,10 @@ struct MapTilesConfig {
   std::chrono::milliseconds timeout{15000};
   double retry_seconds = 5;        // engine time before a failed tile is asked again
   std::size_t memory_tiles = 160;  // decoded tiles held, the least recently wanted go first
+  // Downloads at a time: tile servers ask their users for few connections. The rest wait in
+  // the order asked; one no view has wanted for `stale_seconds` is dropped from the wait.
+  std::size_t max_downloads = 4;
+  double stale_seconds = 1;
 };
 
 enum class TileState { kMissing, kLoading, kReady, kFailed };
@@ -66,6 +71,7 @@ class MapTiles {
   // Tiles on their way: downloading, or waiting for the worker.
   bool busy() const;
   std::uint64_t downloads_started() const { return downloads_; }
+  std::size_t downloads_in_flight() const { return downloads_in_flight_.size(); }
   const MapTilesConfig& config() const { return config_; }
 
  private:
@@ -73,6 +79,7 @@ class MapTiles {
     TileState state = TileState::kMissing;
     std::shared_ptr<engine::Texture> texture;
     double retry_at = 0;
+    double wanted_at = 0;
     std::list<platform::TileId>::iterator recent;  // valid while kReady
   };
   struct Download {
@@ -87,7 +94,8 @@ class MapTiles {
     std::string error;
   };
 
-  void StartDownload(const platform::TileId& tile, Slot& slot);
+  void QueueDownload(const platform::TileId& tile, Slot& slot);
+  void StartDownloads(double now);
   void Fail(const platform::TileId& tile, Slot& slot, double now, const std::string& why);
   void Keep(const platform::TileId& tile, Slot& slot, platform::Picture picture);
   void Hand(Decoded decoded);
@@ -97,7 +105,8 @@ class MapTiles {
   platform::TileStore* store_;
   platform::Log* log_;
   std::map<platform::TileId, Slot> slots_;
-  std::list<platform::TileId> recent_;  // held tiles, most recently wanted first
+  std::list<platform::TileId> recent_;    // held tiles, most recently wanted first
+  std::deque<platform::TileId> waiting_;  // to download, in the order asked
   std::vector<Download> downloads_in_flight_;
   std::uint64_t downloads_ = 0;
   mutable std::mutex handed_mutex_;

@@ -51,11 +51,13 @@ class MapViewTest : public DemoShellTest {
   }
 
   // A fresh loader, as a new run has: nothing in memory, the same disk.
-  void OpenTiles() {
+  void OpenTiles(std::size_t max_downloads = 4) {
     tiles_.reset();
     store_ = std::make_unique<platform::DiskTileStore>(store_dir_, 1 << 24);
     MapTilesConfig config{server_->base_url() + "tiles/{z}/{x}/{y}.png"};
     config.retry_seconds = 0.5;
+    config.max_downloads = max_downloads;
+    config.stale_seconds = 0.2;
     tiles_ = std::make_shared<MapTiles>(http_, config, store_.get(), &shell_->log());
     shell_->overlays().SetMapTiles(tiles_, "Test tiles");
   }
@@ -127,6 +129,30 @@ TEST_F(MapViewTest, AsksForExactlyTheTilesThatCoverIt) {
                                    "/tiles/10/264/452.png", "/tiles/10/265/452.png"}));
   EXPECT_EQ(TileRequestCount(), 6u);  // each once
   for (int x : {30, 180, 330}) EXPECT_NE(Pixel(x, 200), kLoading) << x;
+}
+
+TEST_F(MapViewTest, DownloadsAreFewAtATimeAndTilesNoLongerShownAreNotFetched) {
+  OpenTiles(2);
+  devserver::Fault slow;
+  slow.kind = devserver::FaultKind::kDelay;
+  slow.delay_ms = 300;
+  server_->SetFault("TILES", slow);
+  Open(CornerEastBy100(), 10);  // six tiles, looked for on disk first
+  for (int i = 0; i < 100 && tiles_->downloads_in_flight() < 2; ++i) {
+    http_.Wait(std::chrono::milliseconds(2));
+    Frame();
+  }
+  Frame();
+  EXPECT_EQ(tiles_->downloads_in_flight(), 2u);
+  // The visitor moves on before the other four were sent: a view of one tile elsewhere.
+  Open(platform::FromTilePixel({{3, 2, 3}, 128, 128}), 3, {0, 0, 256, 256});
+  Settle();
+  server_->ClearFaults();
+  std::size_t first_view = 0;
+  for (const std::string& path : TileRequests()) first_view += path.starts_with("/tiles/10/");
+  EXPECT_EQ(first_view, 2u);
+  EXPECT_TRUE(TileRequests().contains("/tiles/3/2/3.png"));
+  EXPECT_EQ(tiles_->state({10, 265, 452}), TileState::kMissing);
 }
 
 TEST_F(MapViewTest, FailedOrCorruptTileIsGreyAndAskedAgainLater) {
