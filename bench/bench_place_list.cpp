@@ -1,6 +1,7 @@
 // The place list with a thousand places, every screen of the app loaded beside it: a whole
 // rebuild of its cards, and one fixed-rate tick of the shown list when nothing has arrived;
-// and the idle home's frame, alone and with the hidden screens holding 10,000 more objects. Each reports
+// and the idle home's frame, alone and with the hidden screens holding 10,000 more objects. Each
+// reports
 //   "of_frame": its time as a fraction of a 16.7 ms frame
 // (goals: a rebuild under 0.5, a tick under 0.01). The tick is measured twice: the list's own
 // check, and the whole engine frame of the shown screen around it.

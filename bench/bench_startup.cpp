@@ -25,43 +25,24 @@
 #include "app/runtime.hpp"
 #include "app/shell.hpp"
 #include "bench/bench_services.hpp"
+#include "bench/started_app.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Started {
-  std::unique_ptr<app::Runtime> runtime;  // first, so it goes after the shell
-  std::unique_ptr<app::Shell> shell;
-  ~Started() {
-    shell.reset();
-    runtime.reset();
-  }
-};
 
 // Starts the app on `data_dir` and draws its first frame; the seconds it took.
 double StartAndDrawOnce(const std::string& data_dir, benchmark::State& state) {
   app::Options options;
   options.headless = true;
   options.data_dir = data_dir;
-  Started app;
+  bench::StartedApp app;
   const auto start = Clock::now();
-  app::ShellSettings settings;
-  std::string error;
-  app.shell = app::Shell::Open(settings, true, 1.0, error);
-  if (!app.shell) {
+  if (const std::string error = app.Start(options); !error.empty()) {
     state.SkipWithError(error.c_str());
     return 0;
   }
-  app.shell->log().set_echo(platform::LogEcho::None);
-  app.shell->log().set_recording(false);
-  app::ConfigurePhone(options, settings, false, app.shell->phone());
-  app::AppWiring wiring{*app.shell, options, PASEO_ASSETS_DIR, app.runtime};
-  if (error = app::Bootstrap(wiring); !error.empty()) {
-    state.SkipWithError(error.c_str());
-    return 0;
-  }
-  app.shell->Frame(settings.frame_seconds);
+  app.Frame();
   const std::chrono::duration<double> spent = Clock::now() - start;
   return spent.count();
 }

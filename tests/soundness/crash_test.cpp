@@ -1,7 +1,8 @@
 // The app killed (SIGKILL) at random points while it saves: a child process runs the real save
-// paths in a loop (a picture into the cache, a preference, the stored sign-in), the test kills
-// it, opens the same data directory again and checks that nothing is corrupt. Each iteration
-// first tells the test its number through a pipe, so the test knows which values may be there.
+// paths in a loop (a picture into the cache, a preference, the stored sign-in, a kept reply), the
+// test kills it, opens the same data directory again and checks that nothing is corrupt. Each
+// iteration first tells the test its number through a pipe, so the test knows which values may be
+// there.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,6 +28,7 @@
 #include "backend/stored_signin.hpp"
 #include "engine/texture.hpp"
 #include "platform/files.hpp"
+#include "platform/kept_replies.hpp"
 #include "platform/log.hpp"
 #include "platform/preferences.hpp"
 #include "platform/protected_storage.hpp"
@@ -60,6 +62,15 @@ backend::StoredSignIn SignInOf(std::int64_t n) {
           "clave-" + std::to_string(n)};
 }
 
+// A kept reply of iteration `n`: long enough to span pages, its number at the front.
+std::string ReplyOf(std::int64_t n) {
+  return "{\"N\":" + std::to_string(n) + ",\"PAD\":\"" +
+         std::string(6000, static_cast<char>('a' + n % 26)) + "\"}";
+}
+std::string ReplyKey(std::int64_t n) {
+  return "GETPLACE\n" + std::to_string(n % kPictures);
+}
+
 // The child: opens the stores as the app does and saves until it is killed.
 [[noreturn]] void SaveForever(const std::string& data, std::int64_t first, int report) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -72,6 +83,8 @@ backend::StoredSignIn SignInOf(std::int64_t n) {
   if (!files.CreateDirectory(SecretsDir(data)).ok() || !preferences.ok()) ::_exit(2);
   auto storage = platform::ProtectedStorage::Open(SecretsDir(data));
   if (!storage.ok()) ::_exit(3);
+  auto kept = platform::KeptReplies::Open(platform::KeptReplies::PathIn(data));
+  if (!kept.ok()) ::_exit(8);
   backend::PictureServices services;
   services.preferences = &preferences.value();
   services.files = &files;
@@ -86,6 +99,8 @@ backend::StoredSignIn SignInOf(std::int64_t n) {
     if (!backend::SaveImg(services, texture, PictureKey(k)).ok()) ::_exit(5);
     if (!preferences->Set(kCounter, std::to_string(n)).ok()) ::_exit(6);
     if (!backend::WriteStoredSignIn(*storage, SignInOf(n)).ok()) ::_exit(7);
+    (*kept)->Keep(ReplyKey(n), ReplyOf(n), platform::LocalDateTime{2026, 12, 24, 14, 5, 0});
+    (*kept)->Flush();  // on the writer thread, as in the app; the kill may come during it
   }
   ::_exit(0);
 }
@@ -220,6 +235,22 @@ TEST(CrashTest, KilledWhileSavingLeavesOldOrNewValuesAndWholePictures) {
       EXPECT_EQ(found.picture->width(), WidthOf(k));
       EXPECT_EQ(found.picture->height(), HeightOf(k));
       EXPECT_TRUE(WholeJpeg(Bytes(**preferences->Get(PictureKey(k))))) << PictureKey(k);
+    }
+
+    // Every kept reply is one whole reply that was written.
+    const std::string kept_path = platform::KeptReplies::PathIn(data.path());
+    if (std::filesystem::exists(kept_path)) {
+      EXPECT_EQ(IntegrityOf(kept_path), "ok");
+    }
+    auto kept = platform::KeptReplies::Open(kept_path);
+    ASSERT_TRUE(kept.ok()) << kept.error().message;
+    for (int k = 0; k < kPictures; ++k) {
+      const auto found = (*kept)->Find(ReplyKey(k));
+      if (!found) continue;
+      const std::optional<std::int64_t> n = NumberIn(found->body, "{\"N\":");
+      ASSERT_TRUE(n) << found->body.substr(0, 40);
+      EXPECT_EQ(found->body, ReplyOf(*n));
+      EXPECT_EQ(*n % kPictures, k);
     }
   }
 }
