@@ -110,8 +110,8 @@ class RequestSystem : public engine::Component {
   // The kind of the sign-in that last succeeded in this run.
   SignInKind signInKind = SignInKind::NONE;
   // The stored sign-in, used again at the login screen's first frame (backend/stored_signin.cpp):
-  // LOGIN for a mail sign-in, the Facebook SDK and LOGINFB for a Facebook one. False when
-  // nothing was started.
+  // LOGIN for a mail sign-in, LOGINFB for a Facebook one while the SDK holds a session (without
+  // one the visitor uses the Facebook button). False when nothing was started.
   bool SignInAgain();
   // Forgets the stored sign-in and the Facebook session, and puts the store's user and
   // LugaresFavoritos back to their initial values.

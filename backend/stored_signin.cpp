@@ -91,16 +91,11 @@ bool RequestSystem::SignInAgain() {
       Login(stored.username, stored.password);
       return true;
     case SignInAgain::Facebook:
-      // The SDK's session vouches for the visitor; without one the SDK is asked to sign in.
-      if (platform->facebook.IsLoggedIn()) {
-        LoginFacebook(platform->facebook.CurrentAccessToken().user_id);
-        return true;
-      }
-      if (FacebookManager* facebook = FacebookManager::Instance()) {
-        facebook->LogIn(true);
-        return true;
-      }
-      return false;
+      // The SDK's session vouches for the visitor. Without one the visitor signs in by the
+      // Facebook button: its prompt opens only for a tap.
+      if (!platform->facebook.IsLoggedIn()) return false;
+      LoginFacebook(platform->facebook.CurrentAccessToken().user_id);
+      return true;
     case SignInAgain::Nothing:
       break;
   }

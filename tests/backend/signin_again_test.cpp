@@ -39,7 +39,7 @@ struct AgainCase {
   bool sdk_session;  // the Facebook SDK has a signed-in user "fb-777"
   bool manager;      // a Facebook sign-in component is placed
   bool started;
-  const char* fbid_sent;  // the LOGINFB sent, if any
+  const char* fbid_sent;  // the FBID of the LOGINFB sent, if any
 };
 
 // Failures name the case rather than dump its bytes.
@@ -53,8 +53,7 @@ TEST_P(SignInAgainTest, FollowsTheStoredKind) {
   const AgainCase& c = GetParam();
   ASSERT_TRUE(backend::WriteStoredSignIn(*storage, c.stored));
   if (c.sdk_session) phone.facebook.SignInBeforehand({"fb-777", "token", {"public_profile"}});
-  phone.facebook.set_next_login({});  // a sign-in through the SDK gives its default user
-  const std::string sdk_user = platform::FacebookLoginScript{}.user_id;
+  phone.facebook.set_next_login({});  // a prompt, were it opened, would sign in at once
   if (c.manager) phone.world.CreateObject("Facebook").AddComponent<backend::FacebookManager>();
   ASSERT_TRUE(SettleWithFacebook());
   Backend().ClearRequestLog();
@@ -62,13 +61,14 @@ TEST_P(SignInAgainTest, FollowsTheStoredKind) {
   EXPECT_EQ(rs->SignInAgain(), c.started);
   ASSERT_TRUE(SettleWithFacebook());
 
+  // No Facebook prompt opens by itself.
+  EXPECT_TRUE(phone.facebook.login_requests().empty());
   // A Facebook visitor is never signed in through LOGIN.
   EXPECT_TRUE(Received("LOGIN").empty());
   const auto sent = Received("LOGINFB");
   ASSERT_EQ(sent.size(), c.fbid_sent ? 1u : 0u);
   if (c.fbid_sent) {
-    const std::string expected = c.fbid_sent == std::string("sdk") ? sdk_user : c.fbid_sent;
-    EXPECT_EQ(FieldsOf(sent[0])[1], (std::pair<std::string, std::string>{"FBID", expected}));
+    EXPECT_EQ(FieldsOf(sent[0])[1], (std::pair<std::string, std::string>{"FBID", c.fbid_sent}));
     EXPECT_EQ(Showing(), "Home");
     EXPECT_EQ(rs->signInKind, SignInKind::FACEBOOK);
   } else {
@@ -91,12 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   "fb-777"},
-        AgainCase{"facebook_through_the_sdk",
+        // Without a session the Facebook prompt waits for the button, even with a component.
+        AgainCase{"facebook_without_session_waits_for_the_button",
                   {SignInKind::FACEBOOK, "fb-777", ""},
                   false,
                   true,
-                  true,
-                  "sdk"},
+                  false,
+                  nullptr},
         AgainCase{"facebook_without_sdk_or_component",
                   {SignInKind::FACEBOOK, "fb-777", ""},
                   false,

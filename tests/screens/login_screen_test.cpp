@@ -205,14 +205,29 @@ TEST_F(LoginScreenTest, FacebookSignsInThroughTheSdkAndAgainAtTheNextStart) {
   EXPECT_EQ(Stored().username, script.user_id);
   const int id = DM().user->id;
 
-  // A new run has no SDK session: the login screen asks the SDK again, then LOGINFB.
+  // A new run without an SDK session: the login screen waits for the visitor's tap.
   ASSERT_TRUE(Restart());
   runtime->facebook().set_next_login(script);
   ASSERT_TRUE(WaitForView("Login"));
+  RunSeconds(1.5);
+  EXPECT_TRUE(Shown("Login"));
+  EXPECT_TRUE(runtime->facebook().login_requests().empty()) << "the prompt opened untapped";
+  EXPECT_TRUE(Requests("LOGINFB").empty());
+  EXPECT_EQ(Script("tap Canvas/Login/Facebook"), "");
   ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
   EXPECT_EQ(runtime->facebook().login_requests().size(), 1u);
   EXPECT_EQ(Requests("LOGINFB").size(), 1u);
   EXPECT_TRUE(Requests("LOGIN").empty());
+  EXPECT_EQ(DM().user->id, id);
+
+  // With a session the SDK vouches for the visitor: LOGINFB goes at once, with no prompt.
+  ASSERT_TRUE(Restart());
+  platform::FacebookAccessToken token;
+  token.user_id = script.user_id;
+  runtime->facebook().SignInBeforehand(token);
+  ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
+  EXPECT_TRUE(runtime->facebook().login_requests().empty());
+  EXPECT_EQ(Requests("LOGINFB").size(), 1u);
   EXPECT_EQ(DM().user->id, id);
 }
 
