@@ -1,10 +1,8 @@
 #include "screens/account/new_login_controller.hpp"
 
-#include "backend/location_requests.hpp"
 #include "backend/request_system.hpp"
 #include "core/data_manager.hpp"
 #include "core/platform.hpp"
-#include "engine/world.hpp"
 #include "platform/device.hpp"
 #include "screens/account/account_services.hpp"
 #include "screens/account/form_checks.hpp"
@@ -24,22 +22,6 @@ engine::Task AskLocationPermission(core::Platform* platform) {
 // The view whose failed requests the screen's no-connection message shows.
 constexpr std::string_view kEntryView = "NewLogin";
 
-// The detection always ends within its frames of patience and the geocoder's time-out.
-constexpr double kDetectionSeconds = backend::kGeocodeTimeoutSeconds + 2;
-
-// The anonymous sign-in moves the visitor on to the destination home at once, and the home
-// picks its destination from the detection's result: so the sign-in waits for that result.
-engine::Task SignInAnonymously(engine::Ref<engine::Component> screen) {
-  const double deadline = screen->world().time() + kDetectionSeconds;
-  for (;;) {
-    core::DataManager* dm = Store();
-    if (!screen || !dm || !(dm->ciudadActual == "NO ONE") || screen->world().time() >= deadline)
-      break;
-    co_await engine::NextFrame{};
-  }
-  if (backend::RequestSystem* rs = Client()) rs->NewLogin("-1", "-1", "-1");
-}
-
 }  // namespace
 
 void NewLoginController::OnShow() {
@@ -49,7 +31,9 @@ void NewLoginController::OnShow() {
 void NewLoginController::StartEntry() {
   if (backend::RequestSystem* rs = Client()) {
     rs->GetActualLocation();
-    anonymous_sign_in_ = StartTask(SignInAnonymously(engine::Ref<engine::Component>(this)));
+    // At once: the home shows the first destination until the detection ends, and the header
+    // then moves to the detected one.
+    rs->NewLogin("-1", "-1", "-1");
   }
 }
 
@@ -67,7 +51,6 @@ void NewLoginController::OnFrame() {
     waiting_for_connection_ = true;
   } else if (waiting_for_connection_ && Store() && !Store()->allEstados.empty()) {
     waiting_for_connection_ = false;
-    StopTask(anonymous_sign_in_);
     StartEntry();
   }
 }
@@ -93,8 +76,6 @@ void NewLoginController::ChooseGender(const engine::Ref<engine::Image>& chosen,
 void NewLoginController::Send() {
   const std::string age = TextOf(Age), nation = TextOf(Nation);
   if (!EntryFormComplete(age, nation, selectedGender)) return;
-  // What the visitor told replaces the sign-in that tells nothing.
-  StopTask(anonymous_sign_in_);
   if (backend::RequestSystem* rs = Client()) rs->NewLogin(age, nation, selectedGender);
   ShowMenu();
 }

@@ -50,7 +50,6 @@ class NewLoginController : public engine::Component {
   void EnterAsGuest();
   void ShowMenu();
 
-  engine::TaskId anonymous_sign_in_ = 0;
   bool waiting_for_connection_ = false;
 };
 

@@ -8,6 +8,13 @@
 
 namespace screens {
 
+namespace {
+
+// The current city while the destination detection runs.
+constexpr const char* kDetecting = "NO ONE";
+
+}  // namespace
+
 core::EstadoRef StartingEstado(const core::EstadoList& estados, const core::OptionalText& city) {
   core::EstadoRef chosen;
   for (const core::EstadoRef& e : estados) {
@@ -39,6 +46,8 @@ bool MenuCiudadRealController::TakeDestinations() {
   if (dm.allEstados.empty()) return false;
   estados = dm.allEstados;
   if (core::EstadoRef start = StartingEstado(estados, dm.ciudadActual)) dm.selectedEstado = start;
+  taken_ = dm.selectedEstado;
+  awaiting_detection_ = dm.ciudadActual == kDetecting;
   if (panel && prefab) {
     for (const core::EstadoRef& e : estados) {
       MakeEntry(*prefab, *panel, [&](engine::SceneObject& entry) {
@@ -59,12 +68,24 @@ void MenuCiudadRealController::OnFixedStep() {
   // The destinations may reach the store only after the header started; the home then shows
   // the categories of no destination, so they are asked for again for the one selected now.
   if (!picker_built_ && TakeDestinations() && services->RS) services->RS->GetCategories(false);
+  if (picker_built_ && awaiting_detection_) TakeLateDetection(*services->DM);
   estado = services->DM->selectedEstado;
   if (Fondo) Fondo->SetActive(isOpen);
   if (panel) panel->SetActive(isOpen);
   if (open && open->object().parent()) open->object().parent()->SetActive(!isOpen);
   if (close && close->object().parent()) close->object().parent()->SetActive(isOpen);
   if (header && estado) header->text = estado->name.str();
+}
+
+void MenuCiudadRealController::TakeLateDetection(core::DataManager& dm) {
+  if (dm.ciudadActual == kDetecting) return;
+  awaiting_detection_ = false;
+  if (dm.selectedEstado != taken_) return;  // the visitor's choice stands
+  core::EstadoRef detected = StartingEstado(estados, dm.ciudadActual);
+  if (!detected || detected == dm.selectedEstado) return;
+  dm.selectedEstado = taken_ = detected;
+  auto& services = core::SingletonManager::singleton;
+  if (services && services->RS) services->RS->GetCategories(false);
 }
 
 }  // namespace screens

@@ -10,6 +10,10 @@
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/text.hpp"
 
+namespace core {
+class DataManager;
+}
+
 namespace screens {
 
 class MenuCiudadRealController : public engine::Component {
@@ -50,7 +54,12 @@ class MenuCiudadRealController : public engine::Component {
  private:
   // Selects the destination and builds the picker from the known destinations, if any.
   bool TakeDestinations();
+  // Moves to the detected destination when the detection ends after the destinations were
+  // taken, unless the visitor has picked one meanwhile.
+  void TakeLateDetection(core::DataManager& dm);
   bool picker_built_ = false;
+  bool awaiting_detection_ = false;
+  core::EstadoRef taken_;  // the destination this header selected by itself
 };
 
 // The destination the header starts on: the last one named like the detected city, else the

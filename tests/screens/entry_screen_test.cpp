@@ -10,6 +10,7 @@
 #include "backend/location_requests.hpp"
 #include "devserver/demo_texts.hpp"
 #include "engine/widgets/image.hpp"
+#include "engine/widgets/text.hpp"
 #include "screens/account/new_login_controller.hpp"
 #include "tests/screens/account_fixture.hpp"
 
@@ -37,7 +38,8 @@ TEST_F(EntryScreenTest, FirstStartAsksPermissionAndSignsInAnonymouslyToTheHome) 
   EXPECT_EQ(Field(signins[0], "NATION"), "-1");
   EXPECT_EQ(Field(signins[0], "GENDER"), "-1");
   EXPECT_GT(DM().user->id, 0);
-  EXPECT_TRUE(LogHas("LogTest: Fin de proceso"));
+  // The home does not wait for the detection; it still ends.
+  EXPECT_TRUE(RunUntil([&] { return LogHas("LogTest: Fin de proceso"); }));
   // An anonymous sign-in is not remembered.
   EXPECT_EQ(Stored().kind, backend::SignInKind::NONE);
   EXPECT_EQ(Stored().username, "");
@@ -143,6 +145,115 @@ TEST_F(EntryFormTest, TheGuestEntersWithTheDefaultUser) {
   EXPECT_EQ(DM().user->id, -1);
   EXPECT_EQ(Requests("NEWREGISTERLOGIN").size(), 1u);
 }
+
+// The visitor enters, as a guest or by the form, while the destination detection still runs:
+// the anonymous sign-in went out at once, the home's content comes without waiting for the
+// detection, and the header moves to the detected destination once it ends.
+struct EarlyEntry {
+  const char* name;
+  bool by_form;       // else the guest entry
+  int geocoder_ms;    // the geocoder's delay; past the app's time-out it never answers
+  bool detection_ends_in_the_test;
+};
+
+void PrintTo(const EarlyEntry& e, std::ostream* out) {
+  *out << e.name;
+}
+
+class EarlyEntryTest : public AccountTest, public testing::WithParamInterface<EarlyEntry> {
+ protected:
+  void Delay(const std::string& target, int ms, int count = -1) {
+    devserver::Fault fault;
+    fault.kind = devserver::FaultKind::kDelay;
+    fault.delay_ms = ms;
+    fault.remaining = count;
+    backend().SetFault(target, fault);
+  }
+};
+
+TEST_P(EarlyEntryTest, TheHomeComesBeforeTheDetectionEnds) {
+  const EarlyEntry& e = GetParam();
+  const auto destinations = devserver::demo::Destinations();
+  const auto& cozumel = *std::find_if(destinations.begin(), destinations.end(), [](const auto& d) {
+    return d.name == std::string("ISLA DE COZUMEL");
+  });
+  ASSERT_NE(&cozumel, &destinations.front()) << "the detected destination must not be the first";
+  options.position = app::GeoPosition{cozumel.lat, cozumel.lon};
+  ASSERT_TRUE(Start());
+  Delay("GEOCODE", e.geocoder_ms);
+  // The anonymous sign-in is refused when the form is to be sent, and slow for the guest, so
+  // the visitor is still on the entry screen to act.
+  if (e.by_form)
+    Fail("NEWREGISTERLOGIN", devserver::FaultKind::kFailureStatus, 1);
+  else
+    Delay("NEWREGISTERLOGIN", 400, 1);
+  ASSERT_TRUE(WaitForView("NewLogin"));
+  if (e.by_form) {
+    // Refused before the detection ended: it was not held back.
+    ASSERT_TRUE(RunUntil([&] { return LogHas("injected failure"); }));
+    EXPECT_EQ(DM().ciudadActual, "NO ONE");
+    EXPECT_EQ(Script("type Canvas/NewLogin/Age 34\n"
+                     "type Canvas/NewLogin/Nation Chile\n"
+                     "tap Canvas/NewLogin/Genders/Other\n"
+                     "tap Canvas/NewLogin/Send"),
+              "");
+  } else {
+    EXPECT_EQ(Script("tap Canvas/NewLogin/Guest"), "");
+  }
+  ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal") && !DM().categorias.empty(); }));
+  EXPECT_EQ(DM().ciudadActual, "NO ONE") << "the home waited for the detection";
+  ASSERT_TRUE(RunUntil([&] { return DM().user->id > 0; }));
+  EXPECT_EQ(DM().ciudadActual, "NO ONE") << "the sign-in waited for the detection";
+  const std::string first = backend::AppNameOf(destinations.front().name);
+  EXPECT_EQ(DM().selectedEstado->name, first);
+
+  const std::string detected = backend::AppNameOf(cozumel.name);
+  if (e.detection_ends_in_the_test) {
+    ASSERT_TRUE(RunUntil([&] {
+      const auto asked = Requests("GETCATEGORIES");
+      return !asked.empty() && Field(asked.back(), "CITY") == cozumel.name;
+    }));
+    EXPECT_EQ(DM().ciudadActual, detected);
+    EXPECT_EQ(DM().selectedEstado->name, detected);
+    ASSERT_TRUE(RunUntil([&] { return !DM().needUpdateCategories; }));
+    RunFrames(2);
+    EXPECT_EQ(Get<engine::Text>("Canvas/TabBar/Header/Title")->text, detected);
+  } else {
+    RunSeconds(0.5);
+    EXPECT_EQ(DM().ciudadActual, "NO ONE");
+    EXPECT_EQ(DM().selectedEstado->name, first);
+    // The geocoder stays in flight: the frames left need not wait on the network.
+    runtime->set_network_pace(std::chrono::milliseconds(0));
+  }
+
+  // One sign-in of each kind: none is sent again once the detection ends.
+  const auto signins = Requests("NEWREGISTERLOGIN");
+  ASSERT_EQ(signins.size(), e.by_form ? 2u : 1u);
+  EXPECT_EQ(Field(signins[0], "AGE"), "-1");
+  if (e.by_form) {
+    EXPECT_EQ(Field(signins[1], "AGE"), "34");
+  }
+  // Nothing answered after the (last) sign-in carries the default user.
+  const auto log = backend().RequestLog();
+  bool after = false;
+  for (const auto& r : log) {
+    if (r.path.ends_with("/NEWREGISTERLOGIN")) {
+      after = true;
+      continue;
+    }
+    if (after) {
+      EXPECT_NE(Field(r, "USER_ID"), "-1") << r.path;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geocoders, EarlyEntryTest,
+    testing::Values(EarlyEntry{"GuestWithALateGeocoder", false, 1500, true},
+                    EarlyEntry{"GuestWithAGeocoderThatNeverAnswers", false, 60000, false},
+                    EarlyEntry{"FormWithALateGeocoder", true, 1500, true},
+                    EarlyEntry{"FormWithAGeocoderThatNeverAnswers", true, 60000, false}),
+    [](const testing::TestParamInfo<EarlyEntry>& info) { return std::string(info.param.name); });
 
 // Where the phone is, and whether the app may know it.
 struct Where {
