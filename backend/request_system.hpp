@@ -151,7 +151,8 @@ class RequestSystem : public engine::Component {
                                       ScreenCall<> dcc);
   // Sends the store's reservacion (backend/reservation_request.cpp); an alert tells the visitor
   // whether it was taken.
-  void SendReservation();
+  // `answered`, if given, is called once the request has ended, whatever its outcome.
+  void SendReservation(ScreenCall<> answered = {});
   // Refills the store's mapas and rebuilds the list screen (backend/maps_request.cpp).
   void GetMaps(ScreenCall<> MLC);
   // Catalogue requests (backend/catalogue_requests.cpp). Categories refill the store's

@@ -44,7 +44,7 @@ void ShowAlert(core::Platform* platform, AlertText (*texts)(localization::LENGUA
 
 }  // namespace
 
-void RequestSystem::SendReservation() {
+void RequestSystem::SendReservation(ScreenCall<> answered) {
   const auto& holder = core::SingletonManager::singleton;
   if (!holder || !holder->DM) return;
   const core::DataManager& dm = *holder->DM;
@@ -70,9 +70,13 @@ void RequestSystem::SendReservation() {
     if (const auto& h = core::SingletonManager::singleton; h && h->UTL)
       h->UTL->sendNavigationEvent("GoToMenuPrincipal");
   };
-  r.refused = [this] { ShowAlert(platform, ReservationNotSent); };
-  r.finished = [this](RequestOutcome outcome) {
+  r.refused = [this, answered] {
+    ShowAlert(platform, ReservationNotSent);
+    answered();
+  };
+  r.finished = [this, answered](RequestOutcome outcome) {
     if (outcome != RequestOutcome::Succeeded) ShowAlert(platform, ReservationNotSent);
+    answered();
   };
   Send(std::move(r));
 }

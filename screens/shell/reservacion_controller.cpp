@@ -5,8 +5,6 @@
 #include "backend/request_system.hpp"
 #include "backend/reservation_request.hpp"
 #include "core/data_manager.hpp"
-#include "core/platform.hpp"
-#include "platform/alert_dialog.hpp"
 #include "screens/account/account_services.hpp"
 #include "screens/shell/calendar_controller.hpp"
 #include "screens/shell/reservacion_hour_selector.hpp"
@@ -14,7 +12,7 @@
 namespace screens {
 
 void ReservacionController::OnShow() {
-  waiting_since_alerts_.reset();
+  waiting_ = false;
   amountPeople = 2;
   if (core::DataManager* dm = Store()) lugar = dm->selectedLugar;
   for (auto* field : {nameIF.get(), lastnameIF.get(), phoneIF.get()})
@@ -30,8 +28,6 @@ void ReservacionController::OnFirstFrame() {
 }
 
 void ReservacionController::OnFixedStep() {
-  if (waiting_since_alerts_ && AlertsShown() > *waiting_since_alerts_)
-    waiting_since_alerts_.reset();
   if (sendreservation) sendreservation->interactable = CanSend();
   if (amountPeopleTxt) amountPeopleTxt->text = std::to_string(amountPeople);
   day = ChosenDay();
@@ -47,14 +43,9 @@ std::string ReservacionController::ChosenHour() const {
   return HS ? HS->selectedHour : std::string();
 }
 
-std::size_t ReservacionController::AlertsShown() const {
-  core::Platform* p = PlatformInUse();
-  return p ? p->alerts.shown().size() : 0;
-}
-
 bool ReservacionController::CanSend() const {
   // A second tap while the first is on its way would book the table twice.
-  if (waiting_since_alerts_) return false;
+  if (waiting_) return false;
   for (const auto& field : {nameIF, lastnameIF, phoneIF})
     if (TextOf(field).empty()) return false;
   // A day kept from a longer month (the 31st shown in a 30-day month) or one that has passed
@@ -74,8 +65,8 @@ void ReservacionController::Send() {
   reservacion.fecha = ChosenDay();
   reservacion.hora = ChosenHour();
   reservacion.place = lugar;
-  waiting_since_alerts_ = AlertsShown();
-  rs->SendReservation();
+  waiting_ = true;
+  rs->SendReservation(backend::ScreenCall<>(this, [this] { waiting_ = false; }));
 }
 
 }  // namespace screens

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/catalogue_records.hpp"
@@ -57,11 +56,9 @@ class ReservacionController : public engine::Component {
  private:
   std::string ChosenDay() const;
   std::string ChosenHour() const;
-  std::size_t AlertsShown() const;
 
-  // Set while a sent reservation has not been answered: the request tells every outcome with one
-  // alert, so the answer has come once more alerts have been shown than when it was sent.
-  std::optional<std::size_t> waiting_since_alerts_;
+  // Set while a sent reservation has not been answered; the request itself clears it.
+  bool waiting_ = false;
 };
 
 }  // namespace screens

@@ -352,7 +352,13 @@ TEST_F(ReservationScreenTest, SendsTheFormAsTypedAndConfirmsOnlyWhenTaken) {
   EXPECT_EQ(shell->phone().alerts.shown().size(), alerts);  // nothing promised yet
   EXPECT_FALSE(SendButton().interactable);                  // and no second booking
   Form().Send();
-  ASSERT_TRUE(RunUntil([&] { return shell->phone().alerts.shown().size() > alerts; }));
+  // An alert of something else does not answer the reservation.
+  shell->phone().alerts.Show("Other", "Not about the reservation");
+  RunFrames(3);
+  EXPECT_FALSE(SendButton().interactable);
+  Form().Send();
+  shell->phone().alerts.PressOk();
+  ASSERT_TRUE(RunUntil([&] { return shell->phone().alerts.shown().size() > alerts + 1; }));
 
   const auto sent = Requests("SENDRESERVATION");
   ASSERT_EQ(sent.size(), 1u);
