@@ -87,9 +87,9 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
 
   const std::string key = CacheKey(url);
   const CacheLookup found = FindCached(*client.images, client.services, key);
-  if (map && found.source != CacheSource::kMemory) log.Write(found.has_entry ? "a3" : "a4");
+  if (map) log.Write(found.has_entry ? "a3" : "a4");
   if (found.source != CacheSource::kNone) {
-    if (map && found.source == CacheSource::kDisk) log.Write("a5");
+    if (map && found.has_entry) log.Write("a5");
     Show(rawImg, found.picture, fit);
     co_return;
   }

@@ -169,17 +169,20 @@ TEST_F(PictureTest, LoadsRacingForOnePictureSaveItOnce) {
 TEST_F(PictureTest, TheMapLoaderFitsTheWidgetToTheMapHeight) {
   struct Case {
     const char* name;
-    bool new_run;  // false: from memory, true: from disk
+    bool new_run;       // false: from memory, true: from disk
+    bool wipe_entries;  // the preference entries wiped before the load
     std::vector<std::string> trace;
   } cases[] = {
-      {"download", false, {"a2", "a1", "a4"}},
-      {"memory", false, {"a2", "a1"}},
-      {"disk", true, {"a2", "a1", "a3", "a5"}},
+      {"download", false, false, {"a2", "a1", "a4"}},
+      {"memory", false, false, {"a2", "a1", "a3", "a5"}},
+      {"disk", true, false, {"a2", "a1", "a3", "a5"}},
+      {"memory_without_entry", false, true, {"a2", "a1", "a4"}},
   };
   const std::string url = PictureUrl("map-1.png");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.new_run) NewRun();
+    if (c.wipe_entries) ASSERT_TRUE(run().preferences.DeleteAll().ok());
     run().log.Clear();
     widget_->rect().sizeDelta = {100, 100};
     SetMap(url, widget_);
