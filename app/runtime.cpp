@@ -17,6 +17,7 @@
 #include "localization/lenguaje_manager.hpp"
 #include "localization/register_components.hpp"
 #include "platform/damaged_file.hpp"
+#include "platform/reply_reader.hpp"
 #include "platform/settings.hpp"
 #include "screens/register_components.hpp"
 
@@ -258,7 +259,10 @@ std::string Runtime::SetBackendFault(const std::string& rule) {
 }
 
 void Runtime::BeforeFrame() {
+  // Headless frames wait for the network and for the reading of replies that arrived, so
+  // engine time cannot outrun either.
   if (network_pace_.count() > 0 && http_.in_flight() > 0) http_.Wait(network_pace_);
+  if (network_pace_.count() > 0) platform::ReplyReader::Shared().WaitIdle(network_pace_);
   http_.Poll();
   if (map_tiles_) map_tiles_->Poll(shell_.world().time());
   facebook_.Poll();

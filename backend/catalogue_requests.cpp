@@ -73,9 +73,15 @@ Request PlacesRequest(Operation operation, std::vector<platform::FormField> fiel
   r.operation = operation;
   r.fields = std::move(fields);
   r.successLine = std::move(successLine);
-  r.reading = [members, lugares = std::move(lugares),
-               after = std::move(after)](const platform::JsonValue& reply) {
-    if (core::LugarList* list = lugares.get()) ReadLugares(reply["LUGARES"], members, *list);
+  // Read on the reading thread into a list of the request's own, then moved into the caller's.
+  auto read = std::make_shared<core::LugarList>();
+  r.readingOffThread = [members, read](const platform::JsonValue& reply) {
+    ReadLugares(reply["LUGARES"], members, *read);
+  };
+  r.reading = [read, lugares = std::move(lugares),
+               after = std::move(after)](const platform::JsonValue&) {
+    if (core::LugarList* list = lugares.get()) *list = std::move(*read);
+    read->clear();
     if (after) after();
   };
   return r;

@@ -13,6 +13,7 @@
 #include "platform/device.hpp"
 #include "platform/kept_replies.hpp"
 #include "platform/log.hpp"
+#include "platform/reply_reader.hpp"
 
 namespace backend {
 namespace {
@@ -61,36 +62,58 @@ struct Reading {
   std::string problem;  // for the transport-error line
 };
 
-// Steps 8 to 11: the body of a reply with an HTTP status below 400.
-Reading ReadBody(const FrameRow& row, const Request& request, std::string_view body,
-                 platform::Log& log) {
-  if (row.logBody) log.Write(request.loggedBody ? request.loggedBody(body) : std::string(body));
-  auto document = platform::JsonDocument::Parse(body);
-  if (!document.ok()) return {RequestOutcome::Unreadable, "the reply is not JSON"};
-  platform::JsonValue root = document->root();
-  if (!row.testsStatus) {
-    if (request.reading) request.reading(root);
-    return {RequestOutcome::Succeeded, {}};
-  }
-  if (!root.is_object()) return {RequestOutcome::Unreadable, "the reply is not a JSON object"};
+// What a parsed reply is, by the request's row; the same test on both threads.
+enum class Reply { NotAnObject, Failed, Succeeded, NoStatus };
+
+Reply Classify(const FrameRow& row, const platform::JsonValue& root) {
+  if (!row.testsStatus) return Reply::Succeeded;
+  if (!root.is_object()) return Reply::NotAnObject;
   platform::JsonValue status = root["STATUS"];
   // By value: 1 and 1.0 are the same; "1", true or a missing member are neither.
-  if (status.equals(1)) {
-    log.Write(MemberText(root["ErrorMessage"]));
-    if (request.failure) request.failure(root);
-    return {RequestOutcome::Failed, {}};
-  }
-  if (status.equals(0)) {
-    if (!request.successLine.empty()) log.Write(request.successLine);
-    if (request.reading) request.reading(root);
-    return {RequestOutcome::Succeeded, {}};
+  if (status.equals(1)) return Reply::Failed;
+  if (status.equals(0)) return Reply::Succeeded;
+  return Reply::NoStatus;
+}
+
+// The reading thread's part: the request's own reading of a successful reply.
+platform::ReplyReader::Step OffThreadStep(const FrameRow& row, const Request& request) {
+  if (!request.readingOffThread) return {};
+  return [&row, read = request.readingOffThread](const platform::JsonValue& root) {
+    if (Classify(row, root) == Reply::Succeeded) read(root);
+  };
+}
+
+// Steps 8 to 11: the body of a reply with an HTTP status below 400, parsed on the reading
+// thread; what the request read there is rethrown here if it failed.
+Reading ReadBody(const FrameRow& row, const Request& request,
+                 const platform::ReplyReading& parsed, platform::Log& log) {
+  const std::string_view body = parsed.text();
+  if (row.logBody) log.Write(request.loggedBody ? request.loggedBody(body) : std::string(body));
+  const auto& document = parsed.document();
+  if (!document.ok()) return {RequestOutcome::Unreadable, "the reply is not JSON"};
+  platform::JsonValue root = document->root();
+  switch (Classify(row, root)) {
+    case Reply::NotAnObject:
+      return {RequestOutcome::Unreadable, "the reply is not a JSON object"};
+    case Reply::Failed:
+      log.Write(MemberText(root["ErrorMessage"]));
+      if (request.failure) request.failure(root);
+      return {RequestOutcome::Failed, {}};
+    case Reply::Succeeded:
+      if (row.testsStatus && !request.successLine.empty()) log.Write(request.successLine);
+      if (parsed.step_error()) std::rethrow_exception(parsed.step_error());
+      if (request.reading) request.reading(root);
+      return {RequestOutcome::Succeeded, {}};
+    case Reply::NoStatus:
+      break;
   }
   return {RequestOutcome::NoStatus, {}};
 }
 
 // Steps 6 to 12, once the exchange has ended or timed out.
 RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::string& url,
-                        const platform::HttpExchange* ended, platform::Log& log) {
+                        const platform::HttpExchange* ended,
+                        const platform::ReplyReading* parsed, platform::Log& log) {
   if (row.logAddress) log.Write(url);
   Reading r;
   if (!ended) {
@@ -101,7 +124,7 @@ RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::
     r = {RequestOutcome::HttpError,
          ended->error().empty() ? "HTTP error " + std::to_string(ended->status()) : ended->error()};
   } else {
-    r = ReadBody(row, request, ended->text(), log);
+    r = ReadBody(row, request, *parsed, log);
   }
   if (row.logTransportError && !r.problem.empty()) log.WriteError(r.problem);
   return r.outcome;
@@ -119,6 +142,8 @@ bool UseKeptReply(RequestSystem& client, const FrameRow& row, const Request& req
   log.Write("Kept reply from " + platform::FormatSavedAt(saved_at) + " used for " +
             std::string(row.action));
   client.offline.ShowedKept(saved_at);
+  // A kept reply is small and read from disk: both readings run here, in their order.
+  if (request.readingOffThread) request.readingOffThread(document->root());
   if (request.reading) request.reading(document->root());
   return true;
 }
@@ -168,10 +193,17 @@ engine::Task RequestFrame(engine::Ref<RequestSystem> client, Request request) {
   const auto timeout = std::chrono::milliseconds(static_cast<int>(kRequestTimeoutSeconds * 1000));
   platform::HttpHandle exchange = p.http.Post(url, form, timeout);
   const bool ended = co_await engine::WaitFor(exchange, kRequestTimeoutSeconds);
+  std::shared_ptr<platform::ReplyReading> parsed;
+  if (ended && exchange->outcome() == platform::HttpOutcome::Success) {
+    parsed = platform::ReplyReader::Shared().Read(exchange->TakeText(), OffThreadStep(row, request));
+    co_await engine::WaitFor(parsed);
+  }
 
   // The task belongs to the client, so the client is still here when it resumes.
-  RequestOutcome outcome = Conclude(row, request, url, ended ? exchange.get() : nullptr, p.log);
-  outcome = Offline(*client, row, request, form, outcome, ended ? exchange->text() : "",
+  RequestOutcome outcome =
+      Conclude(row, request, url, ended ? exchange.get() : nullptr, parsed.get(), p.log);
+  outcome = Offline(*client, row, request, form, outcome,
+                    parsed ? std::string_view(parsed->text()) : std::string_view(),
                     std::move(views));
   exchange.reset();  // releasing an unfinished exchange aborts its transfer
   in_flight.End();

@@ -27,7 +27,10 @@
 // true, query - 1 for counted requests, and `finished` runs with the outcome. The clean-up
 // runs on every path, also when the task is stopped.
 //
-// Callbacks run on the UI thread within one resumption, so a reply is applied whole.
+// A body with an HTTP status below 400 is parsed on the reading thread (platform/reply_reader),
+// where `readingOffThread` also runs on "STATUS" 0, before any callback: it reads the reply into
+// records of its own and touches nothing the UI thread owns. Every callback runs on the UI
+// thread within one resumption, once the reading is done, so a reply is applied whole.
 
 #include <functional>
 #include <span>
@@ -117,6 +120,9 @@ struct Request {
   Operation operation = Operation::GetStates;
   std::vector<platform::FormField> fields;  // the request's own fields, in order
   std::string successLine;                  // logged on "STATUS" 0; empty: none
+  // On "STATUS" 0 (any JSON for a request that does not test it), on the reading thread; then
+  // `reading` applies on the UI thread what it read.
+  std::function<void(const platform::JsonValue& reply)> readingOffThread;
   std::function<void(const platform::JsonValue& reply)> reading;  // on "STATUS" 0
   std::function<void(const platform::JsonValue& reply)> failure;  // on "STATUS" 1
   std::function<void()> refused;  // the connectivity guard refused the request

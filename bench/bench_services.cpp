@@ -9,6 +9,7 @@
 #include "core/singleton_manager.hpp"
 #include "core/utilities.hpp"
 #include "localization/lenguaje_manager.hpp"
+#include "platform/reply_reader.hpp"
 
 namespace bench {
 namespace {
@@ -73,6 +74,7 @@ Services::Services(const std::string& api_url)
 void Services::Settle() {
   while (rs->task_count() > 0) {
     http.Wait(std::chrono::milliseconds(1));
+    platform::ReplyReader::Shared().WaitIdle(std::chrono::milliseconds(1));
     Frame();
   }
 }

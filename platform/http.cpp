@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
@@ -40,9 +41,14 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body grows by doubling, always with the padding spare past its end.
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  std::string& body = *static_cast<std::string*>(user);
+  const std::size_t n = size * count;
+  const std::size_t needed = body.size() + n + kHttpBodyPadding;
+  if (body.capacity() < needed) body.reserve(std::max(needed, 2 * body.capacity()));
+  body.append(data, n);
+  return n;
 }
 
 }  // namespace

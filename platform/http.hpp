@@ -37,6 +37,9 @@ class HttpExchange {
   // The HTTP status of the reply; 0 when no reply arrived.
   long status() const { return status_; }
   std::string_view text() const { return body_; }
+  // Moves the body out (text() is empty afterwards). Its spare capacity holds at least
+  // kHttpBodyPadding bytes, so a reader that needs room past the end can use it as it is.
+  std::string TakeText() { return std::move(body_); }
   std::span<const std::uint8_t> bytes() const;
   // The transport's error text; empty when the exchange reached the server and got a reply.
   const std::string& error() const { return error_; }
@@ -56,6 +59,9 @@ class HttpExchange {
 };
 
 using HttpHandle = std::shared_ptr<HttpExchange>;
+
+// Spare room a received body keeps past its end (the JSON reader's padding).
+inline constexpr std::size_t kHttpBodyPadding = 64;
 
 // The HTTP client. Only http and https addresses are fetched; TLS peers are verified. A request
 // is sent once: a connection that drops is that exchange's NetworkError, never a second sending.

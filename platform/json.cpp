@@ -1,5 +1,7 @@
 #include "platform/json.hpp"
 
+#include <mutex>
+
 #include "platform/json_access.hpp"
 
 namespace platform {
@@ -27,50 +29,78 @@ std::string JsonValue::text() const {
   return simdjson::minify(JsonAccess::Element(*this));
 }
 
+static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
+
+// The buffers of the last document released, for its parser's next parse: a reply otherwise
+// allocates and faults in fresh buffers the size of its text. Documents may go on another
+// thread than their parser's, hence the lock.
+struct JsonDocument::Spare {
+  std::mutex lock;
+  std::unique_ptr<dom::document> document;
+  std::size_t kept_capacity;
+};
+
 struct JsonDocument::Storage {
   dom::document document;
   json_tape::Tape tape;  // what the document's values point at
+  std::weak_ptr<Spare> spare;  // where its buffers go back to
 };
 
 JsonDocument::JsonDocument() : storage_(std::make_unique<Storage>()) {}
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
-namespace {
-// The buffers of the last document released, for the next parse on this thread: a reply
-// otherwise allocates and faults in fresh buffers the size of its text.
-thread_local std::unique_ptr<dom::document> spare_document;
-// Only a small reply's buffers are kept: a large one's would stay resident, several times the
-// size of its text, long after its records were read.
-constexpr std::size_t kKeptCapacity = std::size_t{1} << 20;
-}  // namespace
 
 JsonDocument::~JsonDocument() {
-  if (storage_ && !spare_document && storage_->document.capacity() <= kKeptCapacity) {
-    spare_document = std::make_unique<dom::document>(std::move(storage_->document));
-  }
+  if (!storage_) return;
+  std::shared_ptr<Spare> spare = storage_->spare.lock();
+  if (!spare || storage_->document.capacity() > spare->kept_capacity) return;
+  std::lock_guard<std::mutex> hold(spare->lock);
+  if (!spare->document)
+    spare->document = std::make_unique<dom::document>(std::move(storage_->document));
 }
 
-JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text) {
-  // One parser per thread keeps its buffers between replies; each document keeps its own tape.
-  thread_local dom::parser parser;
+struct JsonParser::State {
+  dom::parser parser;
+};
+
+JsonParser::JsonParser(std::size_t kept_capacity)
+    : state_(std::make_unique<State>()), spare_(std::make_shared<JsonDocument::Spare>()) {
+  spare_->kept_capacity = kept_capacity;
+}
+
+JsonParser::~JsonParser() = default;
+
+JsonResult<JsonDocument> JsonParser::Parse(std::string_view text, std::size_t readable_past_end) {
   JsonDocument document;
-  if (spare_document) {
-    document.storage_->document = std::move(*spare_document);
-    spare_document.reset();
+  JsonDocument::Storage& storage = *document.storage_;
+  storage.spare = spare_;
+  {
+    std::lock_guard<std::mutex> hold(spare_->lock);
+    if (spare_->document) {
+      storage.document = std::move(*spare_->document);
+      spare_->document.reset();
+    }
   }
-  Storage& storage = *document.storage_;
+  dom::parser& parser = state_->parser;
+  // Without the padding the parser copies the text into a padded buffer of its own.
+  const bool in_place = readable_past_end >= simdjson::SIMDJSON_PADDING;
   dom::element root;
   simdjson::error_code failed =
       parser
           .parse_into_document(storage.document, reinterpret_cast<const std::uint8_t*>(text.data()),
-                               text.size())
+                               text.size(), !in_place)
           .get(root);
-  if (parser.capacity() > kKeptCapacity) parser = dom::parser();  // it keeps a copy of the text
+  if (parser.capacity() > spare_->kept_capacity) parser = dom::parser();
   if (failed != simdjson::SUCCESS) return JsonError::ParseError;
   // The parse may have grown the document's buffers, so the tape is taken only now.
   storage.tape = {storage.document.tape.get(), storage.document.string_buf.get(),
                   &storage.document};
   return document;
+}
+
+JsonResult<JsonDocument> JsonDocument::Parse(std::string_view text) {
+  thread_local JsonParser parser;
+  return parser.Parse(text);
 }
 
 JsonValue JsonDocument::root() const {

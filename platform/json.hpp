@@ -126,8 +126,14 @@ class JsonValue::MemberIterator {
   const std::uint64_t* word_ = nullptr;
 };
 
+// Bytes a text must have readable past its end to be parsed where it lies, without a copy.
+inline constexpr std::size_t kJsonPadding = 64;
+
+class JsonParser;
+
 class JsonDocument {
  public:
+  // With this thread's parser (one per thread, kept between calls).
   static JsonResult<JsonDocument> Parse(std::string_view text);
 
   JsonDocument(JsonDocument&&) noexcept;
@@ -137,9 +143,36 @@ class JsonDocument {
   JsonValue root() const;
 
  private:
+  friend class JsonParser;
   struct Storage;
+  struct Spare;
   JsonDocument();
   std::unique_ptr<Storage> storage_;
+};
+
+// A parser and its buffers, kept between replies up to a bound: a larger reply's buffers are
+// let go once its document is, so they never stay resident several times the size of its text.
+// One thread at a time parses with it; its documents may be released on any thread.
+class JsonParser {
+ public:
+  static constexpr std::size_t kDefaultKeptCapacity = std::size_t{1} << 20;
+  explicit JsonParser(std::size_t kept_capacity = kDefaultKeptCapacity);
+  ~JsonParser();
+  JsonParser(const JsonParser&) = delete;
+  JsonParser& operator=(const JsonParser&) = delete;
+
+  // `readable_past_end` bytes after the text may be read (their content does not matter): with
+  // kJsonPadding or more, the text is parsed where it lies instead of being copied first.
+  JsonResult<JsonDocument> Parse(std::string_view text, std::size_t readable_past_end = 0);
+  // A string whose spare capacity holds the padding is parsed in place.
+  JsonResult<JsonDocument> Parse(const std::string& text) {
+    return Parse(text, text.capacity() - text.size());
+  }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::shared_ptr<JsonDocument::Spare> spare_;
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "core/singleton_manager.hpp"
 #include "core/utilities.hpp"
 #include "localization/lenguaje_manager.hpp"
+#include "platform/reply_reader.hpp"
 #include "tests/backend/fake_backend.hpp"
 #include "tests/core/test_platform.hpp"
 
@@ -64,6 +65,7 @@ class ClientTest : public ::testing::Test {
     for (int i = 0; i < max_frames; ++i) {
       if (done()) return true;
       t.http.Wait(std::chrono::milliseconds(5));
+      platform::ReplyReader::Shared().WaitIdle(std::chrono::milliseconds(5));
       t.world.Frame(frame_seconds);
     }
     return done();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/device.hpp"
+#include "platform/reply_reader.hpp"
 #include "tests/backend/location_fixture.hpp"
 
 namespace backend_test {
@@ -202,6 +203,7 @@ TEST_F(LocationTest, ALookupThatOutlastsTheTimeOutEndsWithNone) {
   // Engine time runs ahead of the slow reply: the lookup's ten seconds pass first.
   for (int i = 0; i < 50 && rs->task_count() > 0; ++i) {
     phone.http.Wait(std::chrono::milliseconds(2));
+    platform::ReplyReader::Shared().WaitIdle(std::chrono::milliseconds(2));
     phone.world.Frame(4.0);
   }
   EXPECT_EQ(rs->task_count(), 0u);

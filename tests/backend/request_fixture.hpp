@@ -21,6 +21,7 @@
 #include "core/utilities.hpp"
 #include "devserver/server.hpp"
 #include "localization/lenguaje_manager.hpp"
+#include "platform/reply_reader.hpp"
 #include "tests/core/test_platform.hpp"
 
 namespace backend_test {
@@ -124,6 +125,7 @@ class RequestTest : public ::testing::Test {
         phone.http.Post(Backend().api_url() + action, fields, std::chrono::seconds(5));
     while (!exchange->done()) {
       phone.http.Wait(std::chrono::milliseconds(10));
+      platform::ReplyReader::Shared().WaitIdle(std::chrono::milliseconds(10));
       phone.http.Poll();
     }
     return std::string(exchange->text());

@@ -10,6 +10,7 @@
 #include "backend/stored_signin.hpp"
 #include "devserver/settings.hpp"
 #include "platform/alert_dialog.hpp"
+#include "platform/reply_reader.hpp"
 #include "tests/screens/runtime_fixture.hpp"
 
 namespace screens_test {
@@ -26,6 +27,10 @@ class AccountTest : public RuntimeTest {
       ADD_FAILURE() << "never shown: " << view;
       return false;
     }
+    // The requests its showing sent are answered and read, then applied in the next frames.
+    RunUntil([&] {
+      return runtime->http().in_flight() == 0 && platform::ReplyReader::Shared().pending() == 0;
+    }, 3);
     RunFrames(2);
     return true;
   }

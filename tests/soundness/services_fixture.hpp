@@ -26,6 +26,7 @@
 #include "localization/lenguaje_manager.hpp"
 #include "platform/json.hpp"
 #include "platform/protected_storage.hpp"
+#include "platform/reply_reader.hpp"
 #include "tests/core/test_platform.hpp"
 
 namespace soundness_test {
@@ -89,6 +90,7 @@ class ServicesTest : public ::testing::Test {
     while (!done()) {
       if (Clock::now() - start > std::chrono::duration<double>(max_seconds)) return false;
       phone.http.Wait(std::chrono::milliseconds(1));
+      platform::ReplyReader::Shared().WaitIdle(std::chrono::milliseconds(1));
       const auto now = Clock::now();
       phone.world.Frame(std::chrono::duration<double>(now - last).count());
       last = now;
@@ -120,6 +122,7 @@ class ServicesTest : public ::testing::Test {
         phone.http.Post(Backend().api_url() + action, fields, std::chrono::seconds(5));
     while (!exchange->done()) {
       phone.http.Wait(std::chrono::milliseconds(5));
+      platform::ReplyReader::Shared().WaitIdle(std::chrono::milliseconds(5));
       phone.http.Poll();
     }
     direct_text_ = std::string(exchange->text());
