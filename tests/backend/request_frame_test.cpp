@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/backend/client_fixture.hpp"
@@ -286,6 +290,60 @@ const FailureCase kFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FrameFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reading thread's step: it runs off the UI thread before `reading`, only on "STATUS" 0,
+// and a failure there stops the request as a failure of `reading` would.
+TEST_F(RequestFrameTest, OffThreadReadingRunsBeforeTheReadingAndOnlyOnSuccess) {
+  StartAndPassFirstSecond();
+  struct Case {
+    const char* name;
+    const char* body;
+    bool throws;
+    std::vector<std::string> expected;  // what ran, in order
+    std::optional<RequestOutcome> outcome;
+  };
+  const Case cases[] = {
+      {"Success", R"({"STATUS": 0, "NAME": "Tulum"})", false, {"apply:Tulum"},
+       RequestOutcome::Succeeded},
+      {"Failure", R"({"STATUS": 1, "ErrorMessage": "no"})", false, {"failure"},
+       RequestOutcome::Failed},
+      {"NoStatus", R"({"NAME": "Tulum"})", false, {}, RequestOutcome::NoStatus},
+      {"NotJson", "<html></html>", false, {}, RequestOutcome::Unreadable},
+      {"OffThreadThrows", R"({"STATUS": 0, "NAME": "Tulum"})", true, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.SetReply({200, c.body});
+    t.log.Clear();
+    std::vector<std::string> ran;
+    auto read = std::make_shared<std::string>();
+    auto off_thread = std::make_shared<std::thread::id>();
+    Request r;
+    r.operation = Operation::GetSubcategories;
+    r.readingOffThread = [read, off_thread, throws = c.throws](const platform::JsonValue& reply) {
+      *off_thread = std::this_thread::get_id();
+      if (throws) throw std::runtime_error("unreadable member");
+      *read = std::string(reply["NAME"].string().value_or("?"));
+    };
+    // What the step read is there when the reading applies it.
+    r.reading = [&ran, read](const platform::JsonValue&) { ran.push_back("apply:" + *read); };
+    r.failure = [&ran](const platform::JsonValue&) { ran.push_back("failure"); };
+    const std::thread::id ui = std::this_thread::get_id();
+    const auto outcome = SendAndWait(std::move(r));
+    if (!c.outcome) {
+      ASSERT_TRUE(RunUntil([&] { return rs->task_count() == 0; }));
+    }
+    EXPECT_EQ(ran, c.expected);
+    EXPECT_EQ(outcome, c.outcome);
+    if (*off_thread != std::thread::id()) {
+      EXPECT_NE(*off_thread, ui);
+    }
+    if (c.throws) {
+      EXPECT_TRUE(t.log.Contains("task stopped: unreadable member")) << "as a reading's failure";
+    }
+    EXPECT_TRUE(rs->statusComplete) << "the clean-up ran";
+  }
+}
 
 }  // namespace
 }  // namespace backend_test
