@@ -55,7 +55,7 @@ install: release
 # Removes what the last `make install` put in place (its list is in the release build).
 uninstall:
 	@if [ -f $(RELEASE)/install_manifest.txt ]; then \
-	  xargs -d '\n' rm -fv < $(RELEASE)/install_manifest.txt; \
+	  sed 's|^|$(DESTDIR)|' $(RELEASE)/install_manifest.txt | xargs -d '\n' rm -fv; \
 	  cd "$(DESTDIR)$(PREFIX)/share/paseo" 2>/dev/null && \
 	    rmdir assets/layouts assets/ui assets/test assets 2>/dev/null && cd .. && rmdir paseo || true; \
 	else echo "nothing installed from $(RELEASE)"; fi
