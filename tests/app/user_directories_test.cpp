@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/platform/scoped_env.hpp"
 #include "tests/platform/temp_dir.hpp"
 
 namespace app {
@@ -12,18 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using platform_test::ScopedEnv;
 
 TEST(FindUserDirectoriesTest, FollowsXdgUnlessDataDirHoldsAll) {
   ScopedEnv data("XDG_DATA_HOME", "/x/data");

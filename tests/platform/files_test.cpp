@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/platform/scoped_env.hpp"
 #include "tests/platform/temp_dir.hpp"
 
 namespace {
@@ -15,19 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using platform_test::TempDir;
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using platform_test::ScopedEnv;
 
 TEST(DefaultUserDirectories, FollowTheXdgRules) {
   using Find = platform::Result<std::string> (*)();
