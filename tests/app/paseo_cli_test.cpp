@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/app/command_run.hpp"
+#include "tests/platform/temp_dir.hpp"
 
 namespace {
 
@@ -97,13 +98,8 @@ std::string ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A directory of its own for each run, removed first.
-std::filesystem::path Fresh(const std::string& name) {
-  auto dir = std::filesystem::path(testing::TempDir()) / "paseo_cli_runs" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// Each run gets a scratch directory of its own, removed when the test ends.
+using Scratch = platform_test::TempDir;
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -112,8 +108,8 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(PaseoDesktopTest, AStartKeepsTheTerminalQuietAndTheDeviceLogInTheDataDirectory) {
-  const auto dir = Fresh("quiet");
-  Outcome run = App("--headless --data-dir " + (dir / "data").string());
+  const Scratch dir;
+  Outcome run = App("--headless --data-dir " + (dir / "data"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");
   const std::string log = ReadFile(dir / "data/paseo.log");
@@ -122,17 +118,16 @@ TEST(PaseoDesktopTest, AStartKeepsTheTerminalQuietAndTheDeviceLogInTheDataDirect
 }
 
 TEST(PaseoDesktopTest, VerboseEchoesTheWholeDeviceLog) {
-  const auto dir = Fresh("verbose");
-  Outcome run = App("--headless --verbose --data-dir " + (dir / "data").string());
+  const Scratch dir;
+  Outcome run = App("--headless --verbose --data-dir " + (dir / "data"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("This system is in Ingles. \n"), std::string::npos) << run.output;
   EXPECT_NE(ReadFile(dir / "data/paseo.log").find("This system is in Ingles."), std::string::npos);
 }
 
 TEST(PaseoDesktopTest, LogOptionTakesTheWholeLogInsteadOfTheDataDirectory) {
-  const auto dir = Fresh("log_option");
-  Outcome run = App("--headless --log " + (dir / "device.log").string() + " --data-dir " +
-                    (dir / "data").string());
+  const Scratch dir;
+  Outcome run = App("--headless --log " + (dir / "device.log") + " --data-dir " + (dir / "data"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");
   EXPECT_NE(ReadFile(dir / "device.log").find("This system is in Ingles. \n"), std::string::npos);
@@ -152,9 +147,9 @@ TEST(PaseoDesktopTest, GeocodingWarningOnlyWhenALocalBackendMeetsPublicGeocoding
       {"embedded backend", "", 0},
   };
   for (const Case& c : cases) {
-    const auto dir = Fresh("geocoding");
-    Outcome run = App(std::string("--headless --network off ") + c.options + " --data-dir " +
-                      (dir / "data").string());
+    const Scratch dir;
+    Outcome run =
+        App(std::string("--headless --network off ") + c.options + " --data-dir " + (dir / "data"));
     EXPECT_EQ(run.status, 0) << c.name << ": " << run.output;
     EXPECT_EQ(Count(run.output, "paseo: warning: "), c.warnings) << c.name << ": " << run.output;
     EXPECT_EQ(Count(run.output, "public service https://maps.googleapis.com"), c.warnings)
@@ -163,11 +158,10 @@ TEST(PaseoDesktopTest, GeocodingWarningOnlyWhenALocalBackendMeetsPublicGeocoding
 }
 
 TEST(PaseoDesktopTest, WithoutDataDirEverythingFollowsTheXdgVariables) {
-  const auto dir = Fresh("xdg");
-  const std::string env = "HOME=" + (dir / "home").string() +
-                          " XDG_DATA_HOME=" + (dir / "data").string() +
-                          " XDG_CACHE_HOME=" + (dir / "cache").string() +
-                          " XDG_CONFIG_HOME=" + (dir / "config").string();
+  const Scratch dir;
+  const std::string env = "HOME=" + (dir / "home") + " XDG_DATA_HOME=" + (dir / "data") +
+                          " XDG_CACHE_HOME=" + (dir / "cache") +
+                          " XDG_CONFIG_HOME=" + (dir / "config");
   std::filesystem::create_directories(dir / "config/paseo");
   // A setting only the user's file gives: a bad one shows the file was read.
   std::ofstream(dir / "config/paseo/paseo.conf") << "fixed_timestep = soon\n";
@@ -184,8 +178,8 @@ TEST(PaseoDesktopTest, WithoutDataDirEverythingFollowsTheXdgVariables) {
 
   Outcome reset = App("--reset", env);
   EXPECT_EQ(reset.status, 0) << reset.output;
-  EXPECT_NE(reset.output.find("paseo: moving the data directory " + (dir / "data/paseo").string() +
-                              " aside to " + (dir / "data/paseo.reset-").string()),
+  EXPECT_NE(reset.output.find("paseo: moving the data directory " + (dir / "data/paseo") +
+                              " aside to " + (dir / "data/paseo.reset-")),
             std::string::npos)
       << reset.output;
   EXPECT_FALSE(std::filesystem::exists(dir / "data/paseo"));
