@@ -17,6 +17,7 @@ done
 desktop-file-validate "$usr/share/applications/paseo.desktop"
 [ "$("$usr/bin/paseo" --version)" = "paseo $version" ]
 
+# Every reader below reads its input to the end: with pipefail, a writer cut short fails the run.
 # The package: the same files, and every library the programs load directly comes from a package
 # its Depends line names.
 cpack -G DEB -B "$root/package" --config "$build/CPackConfig.cmake" > /dev/null
@@ -29,9 +30,9 @@ done
 depends=$(dpkg-deb -f "$deb" Depends | tr -d ' ' | tr ',' '\n')
 for program in paseo paseo-devserver; do
   for library in $(readelf -d "$usr/bin/$program" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p'); do
-    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ {print $NF; exit}')
+    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ && !found++ {print $NF}')
     # Debian 12 lists some libraries under /lib, some under /usr/lib.
-    package=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -1 | cut -d: -f1)
+    package=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | awk -F: 'NR == 1 {print $1}')
     grep -qx "$package" <<< "$depends" || { echo "$program needs $library ($package), not in Depends"; exit 1; }
   done
 done
