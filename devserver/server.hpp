@@ -19,8 +19,9 @@ struct Mail {
 };
 
 // The local development backend: speaks the app's protocol under /api/auth/, serves the demo
-// pictures under /pictures/, answers reverse geocoding under /maps/api/geocode/json and takes
-// test controls under /_control/. Runs its own listening and worker threads.
+// pictures under /pictures/ and map tiles under /tiles/, answers reverse geocoding under
+// /maps/api/geocode/json and takes test controls under /_control/. Runs its own listening and
+// worker threads.
 class Server {
  public:
   explicit Server(Settings settings);
