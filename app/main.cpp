@@ -61,8 +61,11 @@ int RunScript(app::Shell& shell, const app::Options& options) {
   }
   app::ScriptOutcome outcome = app::RunScriptFile(runner, options.script);
   if (!outcome.ok()) {
-    std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), outcome.line,
-                 outcome.error.c_str());
+    if (outcome.line == 0)
+      std::fprintf(stderr, "paseo: %s\n", outcome.error.c_str());
+    else
+      std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), outcome.line,
+                   outcome.error.c_str());
     return 1;
   }
   if (shell.headless() || outcome.quit) return 0;
@@ -106,8 +109,9 @@ int main(int argc, char** argv) {
   std::string error;
   auto shell = app::Shell::Open(settings, options.headless, scale, error);
   if (!shell) {
+    const bool said = options.headless || error == render::Display::kNoDisplay;
     std::fprintf(stderr, "paseo: %s%s\n", error.c_str(),
-                 options.headless ? "" : " (without a display, run with --headless)");
+                 said ? "" : " (without a display, run with --headless)");
     return 1;
   }
   if (!options.log_file.empty()) {

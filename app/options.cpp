@@ -27,8 +27,14 @@ bool ParsePosition(std::string_view text, GeoPosition& out) {
   return std::fabs(out.latitude) <= 90.0 && std::fabs(out.longitude) <= 180.0;
 }
 
+// An http or https address with a host: "http://" alone names no server.
 bool IsWebAddress(std::string_view v) {
-  return v.starts_with("http://") || v.starts_with("https://");
+  const std::size_t scheme = v.starts_with("http://") ? 7 : v.starts_with("https://") ? 8 : 0;
+  if (scheme == 0) return false;
+  const std::string_view rest = v.substr(scheme);
+  const std::size_t host_end = rest.find_first_of("/?#");
+  const std::string_view host = rest.substr(0, host_end);
+  return !host.empty() && host.front() != ':';
 }
 
 bool IsLeap(int year) {
@@ -71,7 +77,7 @@ const std::vector<ValueOption>& ValueOptions() {
        "geocoding service address (--base-url alone keeps the public one)",
        [](std::string_view v, Options& o) {
          while (v.ends_with('/')) v.remove_suffix(1);  // the lookup path follows with its slash
-         return IsWebAddress(v) && v.size() > v.find("//") + 2 && (o.geocoding_url = v, true);
+         return IsWebAddress(v) && (o.geocoding_url = v, true);
        }},
       {"--lang", "es|en", "device language",
        [](std::string_view v, Options& o) {

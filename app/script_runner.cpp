@@ -1,6 +1,8 @@
 #include "app/script_runner.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -272,7 +274,8 @@ std::string ScriptRunner::ExpectText(engine::SceneObject& target, const ScriptCo
 
 ScriptOutcome RunScriptFile(ScriptRunner& runner, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {0, "cannot read " + path};
+  // Line 0: the file itself, before any line of it.
+  if (!in) return {0, "cannot read the script " + path + ": " + std::strerror(errno)};
   std::ostringstream text;
   text << in.rdbuf();
   return runner.RunText(text.str());

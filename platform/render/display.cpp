@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace render {
 
@@ -17,6 +18,15 @@ std::unique_ptr<Display> Display::Open(const DisplayConfig& config, std::string&
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL_Init: ") + SDL_GetError();
     return nullptr;
+  }
+  // Without a display SDL falls back to a driver that draws nowhere: a window there is never
+  // seen, and the program would run for ever with nobody to close it.
+  if (!config.headless) {
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+      error = kNoDisplay;
+      return nullptr;
+    }
   }
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     error = std::string("TTF_Init: ") + TTF_GetError();

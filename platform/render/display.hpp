@@ -21,6 +21,8 @@ struct DisplayConfig {
 // headless run produce the same pixels; a window only copies the surface to the screen.
 class Display {
  public:
+  // What Open() says when a window is asked for and there is no display to show it on.
+  static constexpr const char* kNoDisplay = "no display: set DISPLAY or run with --headless";
   static std::unique_ptr<Display> Open(const DisplayConfig& config, std::string& error);
   ~Display();
   Display(const Display&) = delete;

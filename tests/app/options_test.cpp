@@ -112,6 +112,9 @@ const Case kCases[] = {
     {"DateShape", {"--date", "2024-1-01"}, nullptr},
     {"DateDayZero", {"--date", "2024-01-00"}, nullptr},
     {"BaseUrlNotHttp", {"--base-url", "file:///etc/passwd"}, nullptr},
+    {"BaseUrlNoHost", {"--base-url", "http://"}, nullptr},
+    {"BaseUrlNoHostWithPath", {"--base-url", "https:///api/auth/"}, nullptr},
+    {"BaseUrlPortOnly", {"--base-url", "http://:8080/"}, nullptr},
     {"ScaleTooLarge", {"--scale", "10"}, nullptr},
     {"ScaleNan", {"--scale", "nan"}, nullptr},
 };

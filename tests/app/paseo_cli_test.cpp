@@ -47,8 +47,7 @@ class ScriptExitTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ScriptExitTest, PrintsLineAndReasonAndFails) {
   const Case& c = GetParam();
-  std::string path = c.script != nullptr ? WriteScript(c.name, c.script)
-                                         : testing::TempDir() + "/no_such_script.paseo";
+  std::string path = WriteScript(c.name, c.script);
   Outcome run =
       Paseo("--headless --script " + path + " --shots " + testing::TempDir() + "/cli_shots");
   EXPECT_EQ(run.status, 1) << run.output;
@@ -61,11 +60,30 @@ const Case kCases[] = {
     {"FailedExpectation", "frames 1\nexpect-view Done\n", "2: expected view Done, shown: Form"},
     {"UnknownPath", "tap Canvas/Nowhere\n", "1: unknown path 'Canvas/Nowhere'"},
     {"WaitTimeOut", "wait-for Done 0.2\n", "1: timed out after 0.2 s waiting for view Done"},
-    {"UnreadableFile", nullptr, "0: cannot read"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptExitTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PaseoCliTest, MissingScriptIsNamedWithTheReason) {
+  const std::string path = testing::TempDir() + "/no_such_script.paseo";
+  Outcome run = Paseo("--headless --script " + path);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(
+      run.output.find("paseo: cannot read the script " + path + ": No such file or directory"),
+      std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find(":0:"), std::string::npos) << run.output;
+}
+
+// Without --headless and with no display to show a window on, one line says so.
+TEST(PaseoCliTest, NoDisplayIsSaidInOneLine) {
+  Outcome run = Paseo("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_NE(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("paseo: no display: set DISPLAY or run with --headless\n"),
+            std::string::npos)
+      << run.output;
+}
 
 TEST(PaseoCliTest, PassingScriptExitsZero) {
   std::string path = WriteScript("passing", "frames 2\nexpect-view Form\nquit\n");
