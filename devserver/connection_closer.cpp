@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "devserver/server_state.hpp"
 
@@ -29,16 +32,25 @@ bool Describe(const sockaddr_storage& addr, std::string& ip, int& port) {
   return true;
 }
 
-}  // namespace
-
-bool CloseClientConnection(const httplib::Request& req) {
-  // The HTTP library does not hand its socket to a handler, so the socket is found among the
-  // process's descriptors by its two ends. shutdown() leaves the descriptor to its owner,
-  // which then fails to write and closes it as usual.
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  const int max_fd = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
-  for (int fd = 0; fd < max_fd; ++fd) {
+// The HTTP library hands its sockets to nobody, so they are found among the process's open
+// descriptors by their two ends. shutdown() leaves each descriptor to its owner, whose next read
+// or write then fails and which closes it as usual.
+template <class Match>
+int ShutDownSockets(Match match) {
+  std::vector<int> fds;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const std::string name = entry.path().filename().string();
+    fds.push_back(std::atoi(name.c_str()));
+  }
+  if (ec) {  // no /proc: every possible descriptor
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const int max_fd = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
+    for (int fd = 0; fd < max_fd; ++fd) fds.push_back(fd);
+  }
+  int closed = 0;
+  for (int fd : fds) {
     sockaddr_storage peer{}, local{};
     socklen_t peer_len = sizeof peer, local_len = sizeof local;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0) continue;
@@ -46,13 +58,27 @@ bool CloseClientConnection(const httplib::Request& req) {
     std::string peer_ip, local_ip;
     int peer_port = -1, local_port = -1;
     if (!Describe(peer, peer_ip, peer_port) || !Describe(local, local_ip, local_port)) continue;
-    if (peer_port == req.remote_port && local_port == req.local_port &&
-        peer_ip == req.remote_addr) {
+    if (match(peer_ip, peer_port, local_port)) {
       shutdown(fd, SHUT_RDWR);
-      return true;
+      ++closed;
     }
   }
-  return false;
+  return closed;
+}
+
+}  // namespace
+
+bool CloseClientConnection(const httplib::Request& req) {
+  return ShutDownSockets([&](const std::string& peer_ip, int peer_port, int local_port) {
+           return peer_port == req.remote_port && local_port == req.local_port &&
+                  peer_ip == req.remote_addr;
+         }) > 0;
+}
+
+void CloseConnectionsTo(int port) {
+  // Accepted connections are the ones whose own end is the listening port; clients of the same
+  // process (the embedding app) have the port at the other end.
+  ShutDownSockets([port](const std::string&, int, int local_port) { return local_port == port; });
 }
 
 bool IsLoopback(const std::string& address) {

@@ -50,6 +50,8 @@ void Configure(httplib::Server& http, const Settings& s, socket_t& bound) {
   // One request per connection: an idle kept-alive connection would hold a worker for a whole
   // second, and the app sends bursts of parallel requests. On loopback reconnecting is cheap.
   http.set_keep_alive_max_count(1);
+  // The library waits this long (5 s by default) for a connection's first byte, holding a worker.
+  http.set_keep_alive_timeout(1);
   // Every error reply carries the failure "STATUS" too, unless a route wrote its own body.
   http.set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
@@ -146,8 +148,11 @@ void Server::Stop() {
   if (!impl_->started) return;
   impl_->state.SignalStop();  // wakes delayed replies
   // stop() does nothing until the listening loop has begun, so it is repeated until it ends.
-  while (!impl_->listening_ended) {
+  // A worker waiting on an idle or half-sent connection notices the stop only when its wait ends
+  // (the library waits seconds for a first byte); shut down, those connections end it at once.
+  for (int round = 0; !impl_->listening_ended; ++round) {
     impl_->http.stop();
+    if (round % 10 == 0) CloseConnectionsTo(impl_->port);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (impl_->listener.joinable()) impl_->listener.join();

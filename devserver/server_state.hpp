@@ -73,6 +73,8 @@ void SendHalf(httplib::Response& res, std::string body, const char* content_type
 
 // Ends the request's TCP connection at once, before any reply byte is written.
 bool CloseClientConnection(const httplib::Request& req);
+// Shuts down every connection accepted on `port`, so that its worker lets it go at once.
+void CloseConnectionsTo(int port);
 
 bool IsLoopback(const std::string& address);
 

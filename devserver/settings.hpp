@@ -52,9 +52,12 @@ struct Settings {
   std::string geocoding_key = "paseo-dev-key";
   std::string public_url;  // prefix of every address in replies; empty: "http://host:port/"
   size_t body_limit = 64 * 1024;
-  int worker_threads = 4;
-  int read_timeout_ms = 5000;
-  int write_timeout_ms = 5000;
+  // Enough workers that a few idle or slow connections, each holding one until its read times
+  // out, leave others for good requests; short socket time-outs so that such a connection is
+  // let go (and a stop waits for it) well within a second.
+  int worker_threads = 32;
+  int read_timeout_ms = 500;
+  int write_timeout_ms = 1000;
   int picture_threads = 4;  // for generating the pictures at first start
   int max_delay_ms = 60000;
   size_t log_capacity = 2000;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -145,6 +148,59 @@ TEST(Lifecycle, ManyClientsAtOnceAreAllAnswered) {
   }
   for (auto& c : clients) c.join();
   EXPECT_EQ(answered.load(), 16);
+}
+
+// A connection to the loopback port that has sent nothing yet; -1 when it cannot be made.
+int ConnectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Connections that are opened and then say nothing, or stop halfway through their headers, with
+// the default limits: a good request is still answered while they hang, and a stop does not wait
+// for them.
+TEST(Lifecycle, IdleAndHalfSentConnectionsNeitherStarveNorHoldTheStop) {
+  Settings s = Settings{};
+  s.hashing = PasswordHashing::FastForTests();
+  s.db_path = SeededDatabaseCopy();
+  auto server = std::make_unique<Server>(s);
+  ASSERT_TRUE(server->Start().ok());
+  std::vector<int> hanging;
+  for (int i = 0; i < 12; ++i) {
+    const int fd = ConnectTo(server->port());
+    ASSERT_GE(fd, 0);
+    if (i % 2 == 1) {
+      const char half[] = "POST /api/auth/GETSTATES HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+      ASSERT_GT(::write(fd, half, sizeof half - 1), 0);
+    }
+    hanging.push_back(fd);
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto asked = Clock::now();
+  EXPECT_EQ(StatusOf(Json(PostAction(*server, "GETSTATES", {}).body)), 0);
+  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
+
+  // New hanging connections, then the stop at once.
+  for (int fd : hanging) ::close(fd);
+  hanging.clear();
+  for (int i = 0; i < 4; ++i) {
+    const int fd = ConnectTo(server->port());
+    ASSERT_GE(fd, 0);
+    hanging.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // taken up by workers
+  const auto stopping = Clock::now();
+  server->Stop();
+  EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(1));
+  for (int fd : hanging) ::close(fd);
 }
 
 }  // namespace
