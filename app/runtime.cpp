@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/backend_addresses.hpp"
+#include "app/backend_port.hpp"
 #include "app/shell.hpp"
 #include "backend/register_components.hpp"
 #include "backend/wiring.hpp"
@@ -194,9 +195,22 @@ std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& c
   if (options.seed) server.seed = *options.seed;
   server.geocoding_key = values[std::string(kGeocodingApiKey)];
   if (config.fast_password_hashing) server.hashing = devserver::PasswordHashing::FastForTests();
+  const bool keeps = stores_.unwritable.empty();
+  const std::string& data_dir = files_->data_directory();
+  const std::optional<int> remembered =
+      keeps ? RememberedBackendPort(data_dir) : std::optional<int>();
+  if (remembered) server.port = *remembered;
   backend_ = std::make_unique<devserver::Server>(server);
-  if (devserver::Status started = backend_->Start(); !started.ok())
-    return "development backend: " + started.error;
+  devserver::Status started = backend_->Start();
+  if (!started.ok() && remembered) {
+    // Taken by another program meanwhile: any free port, remembered from now on.
+    server.port = 0;
+    backend_ = std::make_unique<devserver::Server>(server);
+    started = backend_->Start();
+  }
+  if (!started.ok()) return "development backend: " + started.error;
+  if (keeps && backend_->port() != remembered)
+    RememberBackendPort(data_dir, backend_->port(), shell_.phone().log);
   // The client's own switch to the development address does the rest.
   values[std::string(kDevBaseUrl)] = backend_->api_url();
   values[std::string(kUseDevBackend)] = "true";
