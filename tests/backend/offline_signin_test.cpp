@@ -1,6 +1,6 @@
 // Without network, the sign-in the app already holds stands: the anonymous user id of this
-// device, or the user id of the stored mail sign-in; only with kept replies on, and only for the
-// same device or the same stored name and password.
+// device, or the user id of the stored mail or Facebook sign-in; only with kept replies on, and
+// only for the same device, the same stored name and password, or the same Facebook id.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,37 @@ TEST_P(OfflineSignInTest, TheStoredMailSignInStaysForTheSameNameAndPasswordOnly)
   EXPECT_EQ(Showing(), "Home");
   EXPECT_EQ(dm->user->id, id);
   EXPECT_EQ(rs->signInKind, backend::SignInKind::MAIL);
+}
+
+TEST_P(OfflineSignInTest, TheStoredFacebookSignInStaysForTheSameFacebookIdOnly) {
+  const std::string fbid = "10150000000000077";
+  rs->LoginFacebook(fbid);
+  ASSERT_TRUE(Settle());
+  const std::int32_t id = dm->user->id;
+  ASSERT_GE(id, 0);
+  ASSERT_EQ(Stored().user_id, std::to_string(id));
+
+  Restart();
+  CutOff("LOGINFB");
+  rs->LoginFacebook("10150000000000078");
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Entry") << "a Facebook id the stored sign-in does not hold";
+  EXPECT_EQ(dm->user->id, -1);
+  rs->LoginFacebook(fbid);
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Home");
+  EXPECT_EQ(dm->user->id, id);
+  EXPECT_EQ(rs->signInKind, backend::SignInKind::FACEBOOK);
+  EXPECT_TRUE(LogHolds("Offline: signed in as user " + std::to_string(id)));
+  EXPECT_EQ(Stored().kind, backend::SignInKind::FACEBOOK) << "the stored sign-in is kept as it was";
+
+  // With kept replies off the stored sign-in does not stand in for the backend.
+  Restart();
+  rs->offline.Attach(kept.get(), false);
+  rs->LoginFacebook(fbid);
+  ASSERT_TRUE(Settle(12));
+  EXPECT_EQ(Showing(), "Entry");
+  EXPECT_EQ(dm->user->id, -1);
 }
 
 const CutCase kCuts[] = {{"NoNetwork", Cut::NoNetwork}, {"HttpError", Cut::HttpError}};

@@ -9,13 +9,27 @@
 #include "engine/widgets/text.hpp"
 #include "platform/device.hpp"
 #include "screens/catalogue/category_filler.hpp"
+#include "screens/catalogue/subcategory_slider_filler.hpp"
+#include "screens/content/detail_screen.hpp"
+#include "screens/content/information_categories_controller.hpp"
+#include "screens/content/promos_controller.hpp"
+#include "screens/shell/map_list_controller.hpp"
+#include "screens/shell/menu_category_controller.hpp"
 #include "screens/shell/menu_controller.hpp"
+#include "screens/shell/navigation.hpp"
+#include "tests/screens/content_fixture.hpp"
 #include "tests/screens/directory_fixture.hpp"
 
 namespace screens_test {
 namespace {
 
 constexpr platform::LocalDateTime kSaved{2026, 12, 24, 14, 5, 0};
+
+std::vector<std::pair<std::string, std::string>> FormOf(const devserver::LoggedRequest& r) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const auto& f : r.fields) fields.emplace_back(f.name, f.value);
+  return fields;
+}
 
 struct Language {
   const char* name;
@@ -98,12 +112,7 @@ TEST_P(OfflineScreensTest, AFailureWithNothingKeptOffersARetryThatSendsTheSameRe
   EXPECT_FALSE(Active("Canvas/MenuPrincipal/Retry"));
   const auto after = Requests("GETCATEGORIES");
   ASSERT_EQ(after.size(), before.size() + 1);
-  auto form = [](const devserver::LoggedRequest& r) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    for (const auto& f : r.fields) fields.emplace_back(f.name, f.value);
-    return fields;
-  };
-  EXPECT_EQ(form(after.back()), form(before.back())) << "the retry sends the same form";
+  EXPECT_EQ(FormOf(after.back()), FormOf(before.back())) << "the retry sends the same form";
 }
 
 TEST_P(OfflineScreensTest, ATileWhosePictureFailedTriesAgainWhenShown) {
@@ -131,6 +140,127 @@ TEST_P(OfflineScreensTest, ATileWhosePictureFailedTriesAgainWhenShown) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, OfflineScreensTest, testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The other screens that ask the backend for their content: each shows the retry where its
+// content would be when its request failed with nothing kept.
+class OfflineRetryTest;
+struct RetryScreen {
+  const char* view;
+  const char* action;  // the request that fails
+  std::function<bool(OfflineRetryTest&)> open;
+  std::function<bool(const OfflineRetryTest&)> content;
+};
+
+void PrintTo(const RetryScreen& s, std::ostream* os) {
+  *os << s.view;
+}
+
+class OfflineRetryTest : public ContentTest, public testing::WithParamInterface<RetryScreen> {
+ protected:
+  void SetUp() override {
+    ContentTest::SetUp();
+    for (const std::string& file : DirectoryLayouts()) AddLayout(file);
+    AddLayout("MapList.layout.json");
+    options.settings.push_back("offline_replies=true");
+  }
+
+ public:
+  // A place of the destination's catalogue, as the detail screen of `view` shows it.
+  bool OpenDetails(std::string_view view) {
+    const core::LugarList places = LoadPlaces();
+    if (places.empty()) return false;
+    auto place = std::make_shared<core::Lugar>(*places.front());
+    place->isTour = view == "DetallesTour";
+    place->isRestaurant = view == "DetallesNegocio";
+    shown_place_ = std::to_string(place->id);
+    return OpenPlace(place, view);
+  }
+  bool OpenSubcategories() {
+    RS().GetCategories(false);
+    if (!RunUntil([&] { return !DM().categorias.empty(); })) return false;
+    for (const core::CategoriaRef& c : DM().categorias) {
+      if (!c->has_subcategories) continue;
+      DM().selectedCategoria = c;
+      return Send("SelectCategory") && Shown("MenuCategory");
+    }
+    return false;
+  }
+  bool CarouselOfShownPlace(std::string_view view) const {
+    const auto* screen = Get<screens::DetailScreen>("Canvas/" + std::string(view));
+    return screen && !shown_place_.empty() && screen->carrusel_place() == shown_place_;
+  }
+  template <class T>
+  const T& Controller(std::string_view view) const {
+    return *Get<T>("Canvas/" + std::string(view));
+  }
+  bool Active(const std::string& path) const {
+    const engine::SceneObject* object = Find(path);
+    return object && object->active_in_hierarchy();
+  }
+  using RuntimeTest::Requests;
+  using RuntimeTest::Send;
+
+ private:
+  std::string shown_place_;
+};
+
+const RetryScreen kRetryScreens[] = {
+    {"MenuCategory", "GETSUBCATEGORIES", [](OfflineRetryTest& t) { return t.OpenSubcategories(); },
+     [](const OfflineRetryTest& t) {
+       const auto& menu = t.Controller<screens::MenuCategoryController>("MenuCategory");
+       return menu.SSF && !menu.SSF->instancias.empty();
+     }},
+    {"DetallesNegocio", "GETCARROUSEL",
+     [](OfflineRetryTest& t) { return t.OpenDetails("DetallesNegocio"); },
+     [](const OfflineRetryTest& t) { return t.CarouselOfShownPlace("DetallesNegocio"); }},
+    {"DetallesTour", "GETCARROUSEL",
+     [](OfflineRetryTest& t) { return t.OpenDetails("DetallesTour"); },
+     [](const OfflineRetryTest& t) { return t.CarouselOfShownPlace("DetallesTour"); }},
+    {"DetallesBasic", "GETCARROUSEL",
+     [](OfflineRetryTest& t) { return t.OpenDetails("DetallesBasic"); },
+     [](const OfflineRetryTest& t) { return t.CarouselOfShownPlace("DetallesBasic"); }},
+    {"Promos", "GETPROMOS", [](OfflineRetryTest& t) { return t.Send("TabPromo"); },
+     [](const OfflineRetryTest& t) {
+       return !t.Controller<screens::PromosController>("Promos").instancias.empty();
+     }},
+    {"InformationCategories", "GETCATEGORIESINFOTOURIST",
+     [](OfflineRetryTest& t) { return t.Send("TabInfo"); },
+     [](const OfflineRetryTest& t) {
+       return !t.Controller<screens::InformationCategoriesController>("InformationCategories")
+                   .categoryInstances.empty();
+     }},
+    {"MapList", "GETMAPS", [](OfflineRetryTest& t) { return t.Send("GoToMaps"); },
+     [](const OfflineRetryTest& t) {
+       return !t.Controller<screens::MapListController>("MapList").instancias.empty();
+     }},
+};
+
+TEST_P(OfflineRetryTest, AFailedRequestWithNothingKeptShowsTheRetryWhichSendsTheSameFormAgain) {
+  const RetryScreen& screen = GetParam();
+  const std::string retry = std::string("Canvas/") + screen.view + "/Retry";
+  devserver::Fault down;
+  down.kind = devserver::FaultKind::kHttpStatus;
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(SignIn());
+  backend().SetFault(screen.action, down);
+  ASSERT_TRUE(screen.open(*this));
+  ASSERT_TRUE(RunUntil([&] { return Active(retry); }, 5));
+  EXPECT_EQ(Get<engine::Text>(retry + "/Label")->text, "Couldn't load · Retry");
+  EXPECT_FALSE(screen.content(*this));
+
+  const auto before = Requests(screen.action);
+  ASSERT_FALSE(before.empty());
+  backend().ClearFaults();
+  Tap(*Find(retry));
+  EXPECT_TRUE(RunUntil([&] { return screen.content(*this); }, 5));
+  EXPECT_FALSE(Active(retry));
+  const auto after = Requests(screen.action);
+  ASSERT_EQ(after.size(), before.size() + 1) << "sent once again";
+  EXPECT_EQ(FormOf(after.back()), FormOf(before.back())) << "the retry sends the same form";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OfflineRetryTest, testing::ValuesIn(kRetryScreens),
+                         [](const auto& info) { return std::string(info.param.view); });
 
 // The entry screen, with every layout.
 class OfflineEntryTest : public RuntimeTest {
