@@ -51,10 +51,14 @@ void PlaceFiller::Fill() {
   }
   if (webpage && Shown(l.webpage)) webpage->text = l.webpage.str();
   if (horario && Shown(l.horario)) horario->text = l.horario.str();
+  // Without a phone to show, the line and its icon take no room rather than stand empty.
+  const bool phones = PhoneShown(l.telefono1) || PhoneShown(l.telefono2);
   if (telefonos) {
     if (PhoneShown(l.telefono1)) telefonos->text = l.telefono1.str();
     if (PhoneShown(l.telefono2)) telefonos->text += " / " + l.telefono2.str();
+    telefonos->object().SetActive(phones);
   }
+  if (CallIcon) CallIcon->SetActive(phones);
   if (direccion && Shown(l.direccion)) direccion->text = l.direccion.str();
   auto& services = core::SingletonManager::singleton;
   if (!services) return;

@@ -47,7 +47,8 @@ class InformationController : public engine::Component {
 };
 
 // The category of `categorias` that `chosen` stands for: the very record, or else the first
-// with its id, since a reload of the categories replaces the records.
+// with its id, since a reload of the categories replaces the records (matching the very record
+// alone, a reload while the list is shown would leave it without cards).
 core::CategoriaRef ChosenCategory(const core::CategoriaList& categorias,
                                   const core::CategoriaRef& chosen);
 

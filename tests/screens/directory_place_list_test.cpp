@@ -231,6 +231,33 @@ INSTANTIATE_TEST_SUITE_P(
                              "Casa Azul", "layout phone", "Calle 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A card whose place has no phone to show draws neither the phone line nor its icon.
+TEST_F(PlaceListTest, APlaceWithoutPhonesShowsNoPhoneLineNorIcon) {
+  ASSERT_TRUE(OpenPlaceList());
+  const struct {
+    const char* name;
+    core::OptionalText telefono1, telefono2;
+    bool shown;
+  } cases[] = {
+      {"none", "NONE", "NONE", false},
+      {"absent", std::nullopt, std::nullopt, false},
+      {"empty", "", "", false},
+      {"first", "984 111", std::nullopt, true},
+      {"second", std::nullopt, "984 222", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::LugarRef place = MakePlace(1, "Casa Azul", PAQUETE::ORO);
+    place->telefono1 = c.telefono1;
+    place->telefono2 = c.telefono2;
+    Show({place});
+    auto& filler = *List().instancias.at(0)->GetComponent<screens::PlaceFiller>();
+    EXPECT_EQ(filler.telefonos->object().active_self(), c.shown);
+    ASSERT_TRUE(filler.CallIcon);
+    EXPECT_EQ(filler.CallIcon->active_self(), c.shown);
+  }
+}
+
 struct PhoneCase {
   const char* name;
   int info_category;
@@ -316,6 +343,19 @@ TEST_F(PlaceListTest, AFailedReplyForAnotherListShowsNoOtherListsPlaces) {
   RunFrames(2);
   ASSERT_EQ(List().lugares.size(), 1u);
   EXPECT_EQ(List().lugares[0]->name, "Kept");
+
+  // Shown for the first list again: emptied, then filled by its good reply in the frame that
+  // brings it.
+  backend().ClearFaults();
+  Send("TabHome");
+  RunFrames(1);
+  DM().selectedCategoria = first;
+  Send("SelectCategoryWithoutSubcategory");
+  RunFrames(1);
+  EXPECT_TRUE(List().lugares.empty() || List().lugares[0]->name != "Kept");
+  ASSERT_TRUE(RunUntil([&] { return !List().lugares.empty(); }));
+  EXPECT_FALSE(List().instancias.empty());
+  EXPECT_EQ(List().header->text, first->name.str());
 }
 
 TEST_F(PlaceListTest, ShowingTheListSetsTheOriginToTheList) {
