@@ -2,6 +2,7 @@
 
 #include "core/data_manager.hpp"
 #include "core/singleton_manager.hpp"
+#include "engine/widgets/rect_transform.hpp"
 #include "screens/content/link_rules.hpp"
 #include "screens/shell/navigation.hpp"
 
@@ -11,6 +12,29 @@ namespace {
 
 void ShowButton(const engine::Ref<engine::Button>& button, bool shown) {
   if (button && button->object().active_self() != shown) button->object().SetActive(shown);
+}
+
+// Two buttons laid out side by side in one row: when one is hidden the other spans the room
+// of both, so no gap stands where the hidden one was.
+void ShareRow(engine::Button* left, engine::Button* right, RowPlaces& places) {
+  if (!left || !right) return;
+  engine::RectTransform& l = left->object().rect();
+  engine::RectTransform& r = right->object().rect();
+  if (!places.taken) {
+    places = {true, l.anchoredPosition, l.sizeDelta, r.anchoredPosition, r.sizeDelta};
+  }
+  const bool left_shown = left->object().active_self();
+  const bool right_shown = right->object().active_self();
+  const float span = places.right_position.x + places.right_size.x - places.left_position.x;
+  l.anchoredPosition = places.left_position;
+  l.sizeDelta = places.left_size;
+  r.anchoredPosition = places.right_position;
+  r.sizeDelta = places.right_size;
+  if (left_shown && !right_shown) l.sizeDelta.x = span;
+  if (right_shown && !left_shown) {
+    r.anchoredPosition.x = places.left_position.x;
+    r.sizeDelta.x = span;
+  }
 }
 
 }  // namespace
@@ -36,6 +60,7 @@ void DetallesNegocioController::UpdateUI() {
   ShowText(direccionLarga, l.direccionCompleta);
   ShowButton(menuBtn, IsSet(l.url_menu));
   ShowButton(reserveBtn, l.can_reserve);
+  ShareRow(menuBtn.get(), reserveBtn.get(), menu_reserve_);
   ShowButton(callBtn, IsSet(l.telefono1));
   ShowButton(webBtn, IsSet(l.webpage));
   ShowButton(mapsBtn, IsSet(l.direccionCompleta));

@@ -6,6 +6,12 @@
 
 namespace screens {
 
+// Where two buttons stand side by side in one row, as laid out; taken at the first use.
+struct RowPlaces {
+  bool taken = false;
+  engine::Vec2 left_position, left_size, right_position, right_size;
+};
+
 class DetallesNegocioController : public DetailScreen {
  public:
   DetallesNegocioController() : DetailScreen(Kind::kBusiness) {}
@@ -24,6 +30,9 @@ class DetallesNegocioController : public DetailScreen {
 
  protected:
   void BindOwnButtons() override;
+
+ private:
+  RowPlaces menu_reserve_;  // the menu and reservation buttons' row
 };
 
 class DetallesTour : public DetailScreen {

@@ -179,6 +179,44 @@ TEST_F(DetailsTest, TheBusinessMenuAndReservationButtonsOpenTheirScreens) {
   EXPECT_TRUE(LoggedLine("MakeReservation"));
 }
 
+// The menu and reservation buttons share a row: one left alone spans it, leaving no gap.
+TEST_F(DetailsTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
+  ASSERT_TRUE(StartApp());
+  const struct {
+    const char* name;
+    bool menu, reserve;
+  } cases[] = {{"both", true, true},  {"reservation_only", false, true},
+               {"menu_only", true, false}, {"both_again", true, true}};
+  engine::Rect row{};
+  int id = kPlaceId;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(
+        kBusiness,
+        [&](core::Lugar& l) {
+          l.url_menu = c.menu ? core::OptionalText("http://127.0.0.1/menu.jpg") : "NONE";
+          l.can_reserve = c.reserve;
+        },
+        id++);
+    const engine::Rect menu = Find(Content(kBusiness, "Menu"))->rect().WorldRect();
+    const engine::Rect reserve = Find(Content(kBusiness, "Reserve"))->rect().WorldRect();
+    if (c.menu && c.reserve) {
+      if (row.width == 0) row = {menu.x, menu.y, reserve.right() - menu.x, menu.height};
+      EXPECT_FLOAT_EQ(menu.x, row.x);
+      EXPECT_FLOAT_EQ(reserve.right(), row.right());
+      EXPECT_LT(menu.right(), reserve.x);
+    } else {
+      const engine::Rect alone = c.menu ? menu : reserve;
+      EXPECT_FLOAT_EQ(alone.x, row.x);
+      EXPECT_FLOAT_EQ(alone.width, row.width);
+    }
+    EXPECT_EQ(Active(Content(kBusiness, "Menu")), c.menu);
+    EXPECT_EQ(Active(Content(kBusiness, "Reserve")), c.reserve);
+    Send("BackToHome");
+    RunFrames(2);
+  }
+}
+
 TEST_F(DetailsTest, BackFollowsTheOriginFlags) {
   ASSERT_TRUE(StartApp());
   DM().commingFromHome = false;
