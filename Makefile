@@ -31,10 +31,13 @@ run: build-paseo
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# A call-back or task that writes through a reference to a caller's returned stack frame is
+# reported where it writes, instead of corrupting whichever frame lives there now.
 test-sanitize: setup
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPASEO_SANITIZE=ON > /dev/null
 	@cmake --build build-sanitize -j $(JOBS)
-	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+	@cd build-sanitize && ASAN_OPTIONS=detect_stack_use_after_return=1$${ASAN_OPTIONS:+:$$ASAN_OPTIONS} \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: setup
 	@JOBS=$(JOBS) scripts/bench build-release

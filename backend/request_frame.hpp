@@ -31,6 +31,11 @@
 // where `readingOffThread` also runs on "STATUS" 0, before any callback: it reads the reply into
 // records of its own and touches nothing the UI thread owns. Every callback runs on the UI
 // thread within one resumption, once the reading is done, so a reply is applied whole.
+//
+// A request that could not reach the backend may be kept and sent again, callbacks and all,
+// when a retry or the network's return asks for it (backend/offline_replies.hpp): a callback
+// can run long after its sender returned, so it holds what it touches (Ref, ScreenCall,
+// HeldList, shared_ptr), never a reference to the sender's locals.
 
 #include <functional>
 #include <span>

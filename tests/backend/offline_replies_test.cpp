@@ -239,6 +239,29 @@ TEST_F(OfflineTest, ALiveReplyEndsTheOfflineStateAndTheNetworksReturnAsksAgainOn
   EXPECT_EQ(backend.received().size() - before, 2u);
 }
 
+// The request asked again is the one that was sent, call-backs and all, so its sender hears the
+// live outcome too, long after it stopped waiting (here SendAndWait returned frames before).
+TEST_F(OfflineTest, ARequestAskedAgainTellsItsSenderTheLiveOutcome) {
+  StartAndPassFirstSecond();
+  std::vector<RequestOutcome> told;
+  Request maps = Marked(Operation::GetMaps);
+  maps.finished = [&told](RequestOutcome o) { told.push_back(o); };
+  backend.SetReply({500, R"({"STATUS": 0, "MARK": "error page"})"});
+  ASSERT_EQ(SendAndWait(std::move(maps)), RequestOutcome::HttpError);  // nothing kept
+  t.device.reachability = platform::Reachability::NotReachable;
+  RunUntil([] { return false; }, 0.02, 3);
+
+  t.device.reachability = platform::Reachability::LocalNetwork;
+  backend.SetReply({200, R"({"STATUS": 0, "MARK": "live"})"});
+  read.clear();
+  ASSERT_TRUE(RunUntil([&] { return told.size() == 2; }));
+  EXPECT_EQ(told, (std::vector<RequestOutcome>{RequestOutcome::HttpError,
+                                               RequestOutcome::Succeeded}));
+  EXPECT_EQ(read, std::vector<std::string>{"live"});
+  RunUntil([] { return false; }, 0.02, 5);
+  EXPECT_EQ(told.size(), 2u);
+}
+
 TEST(OfflineBarTextTest, BothLanguages) {
   EXPECT_EQ(backend::OfflineBarText(kSaved, true), "Sin conexión · datos del 24 dic 14:05");
   EXPECT_EQ(backend::OfflineBarText(kSaved, false), "Offline · saved Dec 24, 14:05");
