@@ -1,6 +1,9 @@
-// A picture from the disk cache beside the same picture downloaded from the development backend
-// on loopback, for three picture sizes. The hits run first; each download then reports
-//   "x_hit": its time / the disk hit's time for the same picture (the cache aims at 10 or more)
+// A picture from the disk cache beside the bare decode of the same cache file, and beside the
+// same picture downloaded from the development backend, on loopback and held back 50 ms as a
+// phone network would hold it, for three picture sizes. The hits run first; then
+//   "x_decode": the hit's time / the bare decode's (the hit aims at 1.2 or less: reading the
+//               file and finding its entry add little to the decode both end in)
+//   "x_hit":    a download's time / the hit's (held back 50 ms, the cache aims at 20 or more)
 // and the cache miss (download, then JPEG encoding and the file and entry writes) the same.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/picture_cache.hpp"
 #include "backend/request_system.hpp"
 #include "core/app_settings.hpp"
 #include "core/platform.hpp"
@@ -149,9 +153,47 @@ void BM_DiskCacheHit(benchmark::State& state) {
   hit_seconds[static_cast<std::size_t>(state.range(0))] = SecondsPerIteration(start, state);
 }
 
+// The cache file the hit reads, read once; each iteration only decodes it into a texture.
+void BM_BareDecode(benchmark::State& state) {
+  App& app = TheApp();
+  const std::string url = app.Url(static_cast<int>(state.range(0)));
+  // The bounded cache may have let this picture's file go for the others' since its hit ran.
+  app.rs->images.clear();
+  app.caller->StartTask(app.rs->setImage(url, app.widget));
+  app.Settle(*app.caller);
+  auto entry = app.preferences.Get(backend::CacheKey(url));
+  if (!entry.ok() || !entry.value()) {
+    state.SkipWithError(entry.ok() ? "no cache entry" : entry.error().message.c_str());
+    return;
+  }
+  auto bytes = app.files.ReadAllBytes(*entry.value());
+  if (!bytes.ok()) {
+    state.SkipWithError("cache file unreadable");
+    return;
+  }
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    auto texture = backend::TextureFromBytes(bytes.value());
+    if (!texture.ok()) {
+      state.SkipWithError("not a picture");
+      break;
+    }
+    benchmark::DoNotOptimize(texture.value());
+  }
+  const double seconds = SecondsPerIteration(start, state);
+  const double hit = hit_seconds[static_cast<std::size_t>(state.range(0))];
+  if (seconds > 0 && hit > 0) state.counters["x_decode"] = hit / seconds;
+}
+
+// Every download held back `state.range(1)` ms by the backend (0: loopback as it is).
 void BM_LoopbackDownload(benchmark::State& state) {
   App& app = TheApp();
   const std::string url = app.Url(static_cast<int>(state.range(0)));
+  if (state.range(1) > 0) {
+    devserver::Fault held;
+    held.delay_ms = static_cast<int>(state.range(1));
+    app.server.SetFault("PICTURES", held);
+  }
   const auto start = Clock::now();
   for (auto _ : state) {
     app.widget->texture.reset();
@@ -162,6 +204,7 @@ void BM_LoopbackDownload(benchmark::State& state) {
       break;
     }
   }
+  app.server.ClearFaults();
   CompareWithHit(state, SecondsPerIteration(start, state));
 }
 
@@ -180,7 +223,10 @@ void BM_CacheMiss(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DiskCacheHit)->DenseRange(0, kPictures.size() - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoopbackDownload)->DenseRange(0, kPictures.size() - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDecode)->DenseRange(0, kPictures.size() - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoopbackDownload)
+    ->ArgsProduct({{0, 1, 2}, {0, 50}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheMiss)->DenseRange(0, kPictures.size() - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

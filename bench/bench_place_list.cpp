@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,9 +17,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "backend/place_reading.hpp"
 #include "backend/register_components.hpp"
+#include "bench/places_reply.hpp"
 #include "core/register_components.hpp"
 #include "engine/layout.hpp"
 #include "engine/registry.hpp"
@@ -25,6 +30,7 @@
 #include "engine/widgets/text.hpp"
 #include "engine/world.hpp"
 #include "localization/register_components.hpp"
+#include "platform/reply_reader.hpp"
 #include "screens/catalogue/detalles_categoria_controller.hpp"
 #include "screens/register_components.hpp"
 
@@ -172,6 +178,54 @@ void BM_IdleFrameAllScreens(benchmark::State& state) {
   SetFrameFraction(state);
 }
 BENCHMARK(BM_IdleFrameAllScreens)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+double ThreadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Frames of the shown place list while a 10,000-place reply is parsed and read into records on
+// the reading thread, as the places requests read it, up to and with the frame that moves the
+// records into the list. "worst_of_frame": the slowest of those frames / 16.7 ms (goal: under
+// 0.5). The list's rebuild from them is the rebuild benchmarks' figure.
+void BM_UiFrameWhileReading(benchmark::State& state) {
+  PlaceList app(false);
+  const std::string reply = bench::PlacesByCategoryReply(10000);
+  core::LugarList target;  // where the request's reading moves the records
+  double worst = 0;
+  double worst_cpu = 0;  // the UI thread's own time, apart from what the shared machine takes
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    std::string body;
+    body.reserve(reply.size() + platform::kJsonPadding);
+    body = reply;
+    auto read = std::make_shared<core::LugarList>();
+    auto reading = platform::ReplyReader::Shared().Read(
+        std::move(body), [read](const platform::JsonValue& root) {
+          backend::ReadLugares(root["LUGARES"], backend::PlaceMembers::kCatalogue, *read);
+        });
+    for (bool applied = false; !applied; ++frames) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = ThreadSeconds();
+      app.Frame();
+      if (reading->done()) {
+        target = std::move(*read);
+        applied = true;
+      }
+      const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+      worst = std::max(worst, spent.count());
+      worst_cpu = std::max(worst_cpu, ThreadSeconds() - cpu_start);
+      if (!applied) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (target.size() != 10000) state.SkipWithError("the reply was not read");
+    target.clear();
+  }
+  state.counters["worst_of_frame"] = worst / kFrameSeconds;
+  state.counters["worst_cpu_of_frame"] = worst_cpu / kFrameSeconds;
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UiFrameWhileReading)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

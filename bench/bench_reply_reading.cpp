@@ -81,12 +81,16 @@ void BM_BareDomParse(benchmark::State& state) {
   Report(state, bare_parse_seconds);
 }
 
+// As the reading thread reads a reply: parsed in place, the body received with the padding.
 void BM_ReadPlacesReply(benchmark::State& state) {
-  const std::string& text = Reply();
+  std::string text;
+  text.reserve(Reply().size() + platform::kJsonPadding);
+  text = Reply();
+  platform::JsonParser parser;
   core::LugarList lugares;
   const auto start = Clock::now();
   for (auto _ : state) {
-    auto doc = platform::JsonDocument::Parse(text);
+    auto doc = parser.Parse(text);
     if (!doc.ok() || !doc->root()["STATUS"].equals(0)) {
       state.SkipWithError("reply not read");
       break;
