@@ -55,6 +55,15 @@ bool ParseDate(std::string_view text, CalendarDate& out) {
   return true;
 }
 
+bool ParseTime(std::string_view text, ClockTime& out) {
+  if (text.size() != 5 || text[2] != ':') return false;
+  unsigned h = 0, m = 0;
+  if (!ParseUnsigned(text.substr(0, 2), h) || !ParseUnsigned(text.substr(3, 2), m)) return false;
+  if (h > 23 || m > 59) return false;
+  out = {static_cast<int>(h), static_cast<int>(m)};
+  return true;
+}
+
 // One row per option taking a value: its name, what to show in --help, and how to store it.
 struct ValueOption {
   std::string_view name;
@@ -122,6 +131,11 @@ const std::vector<ValueOption>& ValueOptions() {
        [](std::string_view v, Options& o) {
          CalendarDate d;
          return ParseDate(v, d) && (o.date = d, true);
+       }},
+      {"--time", "HH:MM", "local time of the device at start (with --date, or today)",
+       [](std::string_view v, Options& o) {
+         ClockTime t;
+         return ParseTime(v, t) && (o.time = t, true);
        }},
       {"--scale", "F", "window pixels per screen unit (0.25 to 4)",
        [](std::string_view v, Options& o) {

@@ -20,6 +20,11 @@ struct CalendarDate {
   int day = 0;
 };
 
+struct ClockTime {
+  int hour = 0;
+  int minute = 0;
+};
+
 // Everything the command line can set; unset optionals leave the choice to the device adapters.
 struct Options {
   bool headless = false;
@@ -42,6 +47,7 @@ struct Options {
   std::vector<std::string> settings;  // "key=value" overrides of the settings file, in order
   std::optional<unsigned> seed;
   std::optional<CalendarDate> date;
+  std::optional<ClockTime> time;
   std::optional<double> scale;  // window pixels per logical unit
 };
 

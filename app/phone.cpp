@@ -51,9 +51,14 @@ void ConfigurePhone(const Options& options, const ShellSettings& settings, bool 
                                            ? platform::PermissionAnswer::Grant
                                            : platform::PermissionAnswer::Deny);
   if (options.seed) device.random.Seed(*options.seed);
-  if (options.date) {
-    phone.clock_start = {options.date->year, options.date->month, options.date->day, 12, 0, 0};
-    device.clock.Set(*phone.clock_start);
+  if (options.date || options.time) {
+    platform::LocalDateTime start = device.clock.Now();
+    if (options.date) start = {options.date->year, options.date->month, options.date->day};
+    start.hour = options.time ? options.time->hour : 12;
+    start.minute = options.time ? options.time->minute : 0;
+    start.second = 0;
+    phone.clock_start = start;
+    device.clock.Set(start);
   }
 
   // Screen pixels, y up; the status bar and the home indicator are outside the safe area.

@@ -24,8 +24,9 @@ struct Phone {
   platform::VideoPlayer video;
   // Made by the wiring, which knows the directions page setting; none until then.
   std::unique_ptr<platform::NativeMaps> maps;
-  // With --date the local clock starts at noon of that day and runs with engine time, so a
-  // headless run reads the same times on every run.
+  // With --date the local clock starts at noon of that day (at --time if given; --time alone
+  // keeps today's date) and runs with engine time, so a headless run reads the same times on
+  // every run.
   std::optional<platform::LocalDateTime> clock_start;
 };
 

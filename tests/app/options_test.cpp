@@ -36,7 +36,7 @@ const Case kCases[] = {
      [](const Options& o) {
        return !o.headless && !o.help && o.script.empty() && o.shots_dir == "shots" && o.network &&
               o.location_permission == LocationPermission::Granted && !o.lang && !o.position &&
-              !o.seed && !o.date && !o.scale;
+              !o.seed && !o.date && !o.time && !o.scale;
      }},
     {"Help", {"--help"}, [](const Options& o) { return o.help; }},
     {"ShortHelp", {"-h"}, [](const Options& o) { return o.help; }},
@@ -75,6 +75,12 @@ const Case kCases[] = {
     {"Date",
      {"--date", "2024-02-29"},
      [](const Options& o) { return o.date && o.date->year == 2024 && o.date->day == 29; }},
+    {"Time",
+     {"--time", "21:05"},
+     [](const Options& o) { return o.time && o.time->hour == 21 && o.time->minute == 5; }},
+    {"Midnight",
+     {"--time", "00:00"},
+     [](const Options& o) { return o.time && o.time->hour == 0 && o.time->minute == 0; }},
     {"Scale", {"--scale", "1.5"}, [](const Options& o) { return o.scale == 1.5; }},
     {"LastValueWins",
      {"--lang", "es", "--lang", "en"},
@@ -111,6 +117,11 @@ const Case kCases[] = {
     {"DateBadMonth", {"--date", "2024-13-01"}, nullptr},
     {"DateShape", {"--date", "2024-1-01"}, nullptr},
     {"DateDayZero", {"--date", "2024-01-00"}, nullptr},
+    {"TimeHour24", {"--time", "24:00"}, nullptr},
+    {"TimeMinute60", {"--time", "12:60"}, nullptr},
+    {"TimeShape", {"--time", "9:30"}, nullptr},
+    {"TimeSeconds", {"--time", "09:30:00"}, nullptr},
+    {"TimeSign", {"--time", "+9:30"}, nullptr},
     {"BaseUrlNotHttp", {"--base-url", "file:///etc/passwd"}, nullptr},
     {"BaseUrlNoHost", {"--base-url", "http://"}, nullptr},
     {"BaseUrlNoHostWithPath", {"--base-url", "https:///api/auth/"}, nullptr},
@@ -124,13 +135,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseOptionsTest, testing::ValuesIn(kCases),
 
 TEST(OptionsHelpTest, ListsEveryOption) {
   std::string help = OptionsHelp();
-  for (const char* name : {"--help",    "--headless",     "--script",
-                           "--shots",   "--log",          "--base-url",
-                           "--lang",    "--position",     "--location-permission",
-                           "--network", "--data-dir",     "--config",
-                           "--set",     "--seed",         "--date",
-                           "--scale",   "--version",      "--verbose",
-                           "--reset",   "--geocoding-url"})
+  for (const char* name : {"--help",    "--headless", "--script",
+                           "--shots",   "--log",      "--base-url",
+                           "--lang",    "--position", "--location-permission",
+                           "--network", "--data-dir", "--config",
+                           "--set",     "--seed",     "--date",
+                           "--time",    "--scale",    "--version",
+                           "--verbose", "--reset",    "--geocoding-url"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -71,6 +71,20 @@ const Case kCases[] = {
      [](Phone& p) {
        return p.device.clock.Now() == platform::LocalDateTime{2024, 2, 29, 12, 0, 0};
      }},
+    {"DateAtTime",
+     {"--date", "2024-02-29", "--time", "21:30"},
+     [](Phone& p) {
+       return p.device.clock.Now() == platform::LocalDateTime{2024, 2, 29, 21, 30, 0};
+     }},
+    {"TimeAloneKeepsTodaysDate",
+     {"--time", "00:05"},
+     [](Phone& p) {
+       platform::LocalDateTime today = platform::LocalClock().Now();
+       platform::LocalDateTime now = p.device.clock.Now();
+       // Unless the test runs across midnight.
+       return now.year == today.year && now.month == today.month && now.day == today.day &&
+              now.hour == 0 && now.minute == 5 && now.second == 0;
+     }},
     {"SafeAreaLeavesTheStatusBarOut",
      {},
      [](Phone& p) {
