@@ -4,6 +4,7 @@
 #include "core/data_manager.hpp"
 #include "core/singleton_manager.hpp"
 #include "engine/widgets/rect_transform.hpp"
+#include "screens/catalogue/place_marks.hpp"
 #include "screens/content/card_buttons.hpp"
 #include "screens/shell/navigation.hpp"
 
@@ -60,6 +61,7 @@ void PlaceFiller::Fill() {
   }
   if (CallIcon) CallIcon->SetActive(phones);
   if (direccion && Shown(l.direccion)) direccion->text = l.direccion.str();
+  ShowPlaceMarks(l, distance, openNow);
   auto& services = core::SingletonManager::singleton;
   if (!services) return;
   if (l.url_photo.has_value() && services->RS && banner)

@@ -25,13 +25,17 @@ class PlaceFiller : public engine::Component {
   float sizeY = 0;  // the card's height; the screens stack cards by it
   engine::Ref<engine::Button> btn;
   engine::Ref<engine::SceneObject> CallIcon;
+  // How far the place is and whether it is open now; each hidden when there is nothing to say.
+  engine::Ref<engine::Text> distance;
+  engine::Ref<engine::Text> openNow;
 
   // Only cards of the top package open their place.
   void Click();
 
   PASEO_COMPONENT(PlaceFiller, PASEO_FIELD(banner), PASEO_FIELD(nombre), PASEO_FIELD(webpage),
                   PASEO_FIELD(horario), PASEO_FIELD(telefonos), PASEO_FIELD(direccion),
-                  PASEO_FIELD(sizeY), PASEO_FIELD(btn), PASEO_FIELD(CallIcon))
+                  PASEO_FIELD(sizeY), PASEO_FIELD(btn), PASEO_FIELD(CallIcon),
+                  PASEO_FIELD(distance), PASEO_FIELD(openNow))
 
  protected:
   void OnFirstFrame() override;

@@ -9,6 +9,7 @@
 #include "core/utilities.hpp"
 #include "platform/native_maps.hpp"
 #include "platform/video_player.hpp"
+#include "screens/catalogue/place_marks.hpp"
 #include "screens/content/link_rules.hpp"
 #include "screens/shell/navigation.hpp"
 
@@ -75,6 +76,7 @@ void DetailScreen::OnShow() {
   DisableAll();
   if (carrusel_place_ != std::to_string(lugar->id)) ForgetCarrusel();
   UpdateUI();
+  ShowPlaceMarks(*lugar, distance, openNow);
   if (kind_ != Kind::kBasic) index = 0;
   if (s->RS) s->RS->GetCarrusel(std::to_string(lugar->id));
   CopyMapPosition(dm);

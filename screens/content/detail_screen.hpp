@@ -45,6 +45,9 @@ class DetailScreen : public engine::Component {
   engine::Ref<engine::Button> callBtn;
   engine::Ref<engine::Button> openMaps;
   engine::Ref<engine::Button> backBtn;  // bound to back()
+  // How far the place is and whether it is open now; each hidden when there is nothing to say.
+  engine::Ref<engine::Text> distance;
+  engine::Ref<engine::Text> openNow;
 
   // Fills the texts from `lugar`.
   virtual void UpdateUI() = 0;
@@ -92,12 +95,13 @@ class DetailScreen : public engine::Component {
 };
 
 // The field table rows every detail screen shares, for its PASEO_COMPONENT.
-#define PASEO_DETAIL_SCREEN_FIELDS                                                      \
-  PASEO_FIELD(videoPanel), PASEO_FIELD(photoPanel1), PASEO_FIELD(photoPanel2),          \
-      PASEO_FIELD(photoPanel3), PASEO_FIELD(photoPanel4), PASEO_FIELD(photoPanel5),     \
-      PASEO_FIELD(nextBtn), PASEO_FIELD(lastBtn), PASEO_FIELD(addFavBtn),               \
-      PASEO_FIELD(favoritoImagen), PASEO_FIELD(IsFavorito), PASEO_FIELD(IsNotFavorito), \
-      PASEO_FIELD(callBtn), PASEO_FIELD(openMaps), PASEO_FIELD(backBtn)
+#define PASEO_DETAIL_SCREEN_FIELDS                                                              \
+  PASEO_FIELD(videoPanel), PASEO_FIELD(photoPanel1), PASEO_FIELD(photoPanel2),                  \
+      PASEO_FIELD(photoPanel3), PASEO_FIELD(photoPanel4), PASEO_FIELD(photoPanel5),             \
+      PASEO_FIELD(nextBtn), PASEO_FIELD(lastBtn), PASEO_FIELD(addFavBtn),                       \
+      PASEO_FIELD(favoritoImagen), PASEO_FIELD(IsFavorito), PASEO_FIELD(IsNotFavorito),         \
+      PASEO_FIELD(callBtn), PASEO_FIELD(openMaps), PASEO_FIELD(backBtn), PASEO_FIELD(distance), \
+      PASEO_FIELD(openNow)
 
 // Shows a place's text in the widget, or hides the widget when the text is not set.
 void ShowText(const engine::Ref<engine::Text>& widget, const core::OptionalText& text);

@@ -1,0 +1,192 @@
+// The distance and open-now marks on the place cards and the details screens: what each shows
+// for a place, in both languages, and when there is no mark at all.
+
+#include "core/account_records.hpp"
+#include "screens/catalogue/detalles_categoria_controller.hpp"
+#include "screens/catalogue/place_filler.hpp"
+#include "tests/screens/content_details_fixture.hpp"
+#include "tests/screens/directory_fixture.hpp"
+
+namespace screens_test {
+namespace {
+
+using core::PAQUETE;
+
+// A Friday evening, the device in the selected destination at this point.
+constexpr platform::LocalDateTime kFridayEvening{2026, 12, 25, 21, 30, 0};
+constexpr const char* kDeviceLat = "20.6296";
+constexpr const char* kDeviceLon = "-87.0739";
+
+// The detection's result: the position it read and the destination it found.
+void PutDevice(backend::RequestSystem& rs, core::DataManager& dm, const char* lat, const char* lon,
+               bool in_selected_destination) {
+  rs.latitud = lat;
+  rs.longitud = lon;
+  dm.ciudadActual = in_selected_destination ? dm.selectedEstado->name : "OTRA CIUDAD";
+}
+
+struct PlaceMarks {
+  const char* lat;
+  const char* lon;
+  const char* horario;
+  const char* distance;  // empty: hidden
+  const char* open_now;  // empty: hidden
+};
+
+struct LanguageCase {
+  const char* lang;
+  std::vector<PlaceMarks> places;
+};
+
+// 350 m and 2.4 km due north of the device: a degree of latitude is 111,195 m.
+const LanguageCase kLanguages[] = {
+    {"es",
+     {{"20.632748", "-87.0739", "Lunes a domingo de 8:00 a 22:00", "350 m", "Cierra a las 22:00"},
+      {"20.651184", "-87.0739", "Abierto las 24 horas", "2,4 km", "Abierto ahora"},
+      {"N/A", "N/A", "Lunes a viernes de 9:00 a 19:00", "", "Cerrado"},
+      {"", "", "Horario de temporada", "", ""},
+      {"20.632748", "-87.0739", "NONE", "350 m", ""}}},
+    {"en",
+     {{"20.632748", "-87.0739", "Monday to Sunday 8:00 to 22:00", "350 m", "Closes at 22:00"},
+      {"20.651184", "-87.0739", "Open 24 hours", "2.4 km", "Open now"},
+      {"N/A", "N/A", "Monday to Friday 9:00 to 19:00", "", "Closed"},
+      {"", "", "Seasonal hours", "", ""},
+      {"20.632748", "-87.0739", "NONE", "350 m", ""}}},
+};
+
+class CardMarksTest : public DirectoryTest, public testing::WithParamInterface<LanguageCase> {
+ protected:
+  screens::DetallesCategoriaController& List() const {
+    return *Get<screens::DetallesCategoriaController>("Canvas/DetallesCategoria");
+  }
+  // Opens the place list on a category without subcategories, then shows `places` in it.
+  bool ShowList(core::LugarList places) {
+    for (const core::CategoriaRef& c : DM().categorias) {
+      if (c->is_map || c->has_subcategories) continue;
+      DM().selectedCategoria = c;
+      Send("SelectCategoryWithoutSubcategory");
+      if (!RunUntil([&] { return !Requests("GETPLACESBYCATEGORY").empty(); })) return false;
+      Settle();
+      List().lugares = std::move(places);
+      List().UpdateUI();
+      RunFrames(2);
+      return true;
+    }
+    return false;
+  }
+  // The card of place `id`'s mark at `child`: its text, or empty when hidden.
+  std::string Mark(int id, const char* child) const {
+    for (const auto& card : List().instancias) {
+      if (card->GetComponent<screens::PlaceFiller>()->lugar->id != id) continue;
+      const engine::SceneObject* mark = card->Find(child);
+      if (!mark) return "<no " + std::string(child) + ">";
+      return mark->active_self() ? mark->GetComponent<engine::Text>()->text : "";
+    }
+    return "<no card>";
+  }
+  core::LugarList Places(const std::vector<PlaceMarks>& marks) const {
+    core::LugarList places;
+    const PAQUETE packages[] = {PAQUETE::ORO, PAQUETE::PLATA, PAQUETE::BRONCE};
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      core::LugarRef p = MakePlace(static_cast<int>(i) + 1, "Lugar", packages[i % 3]);
+      p->lat = marks[i].lat;
+      p->lon = marks[i].lon;
+      p->horario = marks[i].horario;
+      places.push_back(p);
+    }
+    return places;
+  }
+};
+
+TEST_P(CardMarksTest, EveryCardKindShowsDistanceAndOpenState) {
+  const LanguageCase& c = GetParam();
+  options.lang = c.lang;
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(EnterHome());
+  shell->phone().device.clock.Set(kFridayEvening);
+  PutDevice(RS(), DM(), kDeviceLat, kDeviceLon, true);
+  DM().selectedSubcategoria->id = 5;  // grouped: gold, silver and bronze cards
+  ASSERT_TRUE(ShowList(Places(c.places)));
+  for (std::size_t i = 0; i < c.places.size(); ++i) {
+    SCOPED_TRACE(c.places[i].horario);
+    EXPECT_EQ(Mark(static_cast<int>(i) + 1, "Distance"), c.places[i].distance);
+    EXPECT_EQ(Mark(static_cast<int>(i) + 1, "OpenNow"), c.places[i].open_now);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CardMarksTest, testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.lang); });
+
+class CardDistanceTest : public CardMarksTest {};
+
+// The device's position counts only while it is in the destination shown, and only once the
+// detection has read one.
+TEST_F(CardDistanceTest, NoDistanceOutsideTheDestinationOrWithoutAPosition) {
+  options.lang = "es";
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(EnterHome());
+  shell->phone().device.clock.Set(kFridayEvening);
+  const std::vector<PlaceMarks> one = {kLanguages[0].places[0]};
+  struct Device {
+    const char* name;
+    const char* lat;
+    const char* lon;
+    bool in_destination;
+  };
+  const Device devices[] = {
+      {"in another destination", kDeviceLat, kDeviceLon, false},
+      {"no position read", "", "", true},
+  };
+  ASSERT_TRUE(ShowList(Places(one)));
+  for (const Device& d : devices) {
+    SCOPED_TRACE(d.name);
+    PutDevice(RS(), DM(), d.lat, d.lon, d.in_destination);
+    List().UpdateUI();
+    RunFrames(2);
+    EXPECT_EQ(Mark(1, "Distance"), "");
+    EXPECT_EQ(Mark(1, "OpenNow"), "Cierra a las 22:00");
+  }
+}
+
+class DetailMarksTest : public DetailsTest {};
+
+TEST_F(DetailMarksTest, EachDetailScreenShowsTheMarksOfItsPlace) {
+  options.lang = "en";
+  ASSERT_TRUE(StartApp());
+  shell->phone().device.clock.Set(kFridayEvening);
+  DM().selectedEstado->name = "PLAYA DEL CARMEN";
+  int id = kPlaceId;
+  for (const Screen& s : {kBusiness, kTour, kBasic}) {
+    SCOPED_TRACE(s.view);
+    PutDevice(RS(), DM(), kDeviceLat, kDeviceLon, true);
+    Open(
+        s,
+        [](core::Lugar& l) {
+          l.lat = "20.651184";
+          l.lon = "-87.0739";
+          l.horario = "Mon-Fri 9am-10pm";
+        },
+        id++);
+    EXPECT_TRUE(Active(Content(s, "Distance")));
+    EXPECT_EQ(TextOf(Content(s, "Distance")), "2.4 km");
+    EXPECT_TRUE(Active(Content(s, "OpenNow")));
+    EXPECT_EQ(TextOf(Content(s, "OpenNow")), "Closes at 22:00");
+    Send("BackToHome");
+    RunFrames(2);
+    // A place without position or readable hours shows neither, on the same screen.
+    Open(
+        s,
+        [](core::Lugar& l) {
+          l.lat = "N/A";
+          l.horario = "Call us";
+        },
+        id++);
+    EXPECT_FALSE(Active(Content(s, "Distance")));
+    EXPECT_FALSE(Active(Content(s, "OpenNow")));
+    Send("BackToHome");
+    RunFrames(2);
+  }
+}
+
+}  // namespace
+}  // namespace screens_test
