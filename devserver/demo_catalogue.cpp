@@ -150,6 +150,9 @@ Status DemoBuilder::AddPlaces(int destination_id, int index, const CategorySeed&
     p.package = kPackages[(package_offset + j) % 4];
     Position(d, p.lat, p.lon);
     p.maps_url = MapsUrl(p.lat, p.lon);
+    // Some places have no position, as the backend sends them: "N/A" or nothing.
+    if (place_counter_ % 10 == 3) p.lat = p.lon = "N/A";
+    if (place_counter_ % 10 == 8) p.lat = p.lon = "";
     Bilingual header = Header(kind);
     p.header_es = Fill(header.es, "dest", d.display);
     p.header_en = Fill(header.en, "dest", d.display);

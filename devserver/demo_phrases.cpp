@@ -25,22 +25,36 @@ std::span<const Bilingual> Descriptions() {
   return k;
 }
 
+// Hours in the forms places write them: day names and abbreviations with and without accents,
+// ranges and lists, 24-hour and am/pm times, several ranges a day, closed days, and one that
+// says no hours at all.
 std::span<const Bilingual> Hours() {
   static const Bilingual k[] = {
       {"Lunes a domingo de 8:00 a 22:00", "Monday to Sunday 8:00 to 22:00"},
       {"Abierto las 24 horas", "Open 24 hours"},
-      {"Martes a sábado de 13:00 a 23:30; domingo de 13:00 a 18:00",
-       "Tuesday to Saturday 13:00 to 23:30; Sunday 13:00 to 18:00"},
+      {"Martes a sábado de 13:00 a 23:30; domingo de 13:00 a 18:00. Cerrado los lunes",
+       "Tuesday to Saturday 1pm-11:30pm; Sunday 1pm-6pm. Closed on Mondays"},
       {"Lunes a viernes de 9:00 a 19:00", "Monday to Friday 9:00 to 19:00"},
-      {"Todos los días de 7:00 a 17:00", "Every day 7:00 to 17:00"},
+      {"Todos los días de 7:00 a 17:00", "Every day 7am-5pm"},
+      {"Lun-Dom 9:00-22:00", "Mon-Sun 9:00-22:00"},
+      {"Lun, Mié y Vie 10:00-18:00", "Mon, Wed and Fri 10am-6pm"},
+      {"Lun-Vie 9:00-14:00 y 17:00-21:00, Sab 10:00-14:00",
+       "Mon-Fri 9am-2pm and 5pm-9pm, Sat 10am-2pm"},
+      {"Miercoles a lunes de 12 a 22, cerrado los martes",
+       "Wednesday to Monday 12pm-10pm, closed on Tuesdays"},
+      {"Horario de temporada", "Seasonal hours"},
   };
   return k;
 }
 
+// Nights that run past midnight.
 std::span<const Bilingual> NightHours() {
   static const Bilingual k[] = {
       {"Jueves a domingo de 22:00 a 4:00", "Thursday to Sunday 22:00 to 4:00"},
-      {"Todos los días de 18:00 a 2:00", "Every day 18:00 to 2:00"},
+      {"Todos los días de 18:00 a 2:00", "Every day 6pm-2am"},
+      {"Martes a sábado de 8 p. m. a 3 a. m.; domingo y lunes cerrado",
+       "Tue-Sat 8pm-3am; closed Sun and Mon"},
+      {"Vie y Sáb 21:00-24:00", "Fri & Sat 9pm-12am"},
   };
   return k;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "core/opening_hours.hpp"
 #include "tests/devserver/catalogue_helpers.hpp"
 
 namespace devserver::testing {
@@ -128,6 +129,36 @@ TEST(DemoData, PlacesCoverEveryPackageKindAndMarker) {
   EXPECT_GE(bookable, 10);
   EXPECT_GE(addresses_with_marks, 20);
   EXPECT_GE(accented_texts, 20);
+}
+
+// The app reads the same hours from a place's Spanish and English texts, every text but the one
+// that gives none; some places come without a position.
+TEST(DemoData, HoursReadTheSameInBothLanguagesAndSomePlacesHaveNoPosition) {
+  const Server& server = SharedServer();
+  std::set<std::string> texts, unreadable;
+  int without_position = 0, empty_position = 0, with_position = 0;
+  for (const auto& [city, ids] : All().places_by_city) {
+    for (int64_t id : ids) {
+      const Fields place = {{"PLACEID", std::to_string(id)}};
+      Json es(PostAction(server, "GETPLACE", place, "SPANISH").body);
+      Json en(PostAction(server, "GETPLACE", place, "ENGLISH").body);
+      const std::string hours_es = Text(es["LUGAR"], "HORARIO");
+      const std::string hours_en = Text(en["LUGAR"], "HORARIO");
+      texts.insert(hours_es);
+      const auto read_es = core::ParseOpeningHours(hours_es);
+      EXPECT_EQ(read_es, core::ParseOpeningHours(hours_en)) << hours_es << " / " << hours_en;
+      if (!read_es) unreadable.insert(hours_es);
+      const std::string lat = Text(es["LUGAR"], "LATITUD");
+      without_position += lat == "N/A";
+      empty_position += lat.empty();
+      with_position += !lat.empty() && lat != "N/A";
+    }
+  }
+  EXPECT_GE(texts.size(), 14u);
+  EXPECT_EQ(unreadable, std::set<std::string>{"Horario de temporada"});
+  EXPECT_GE(without_position, 5);
+  EXPECT_GE(empty_position, 5);
+  EXPECT_GT(with_position, 4 * (without_position + empty_position));
 }
 
 TEST(DemoData, TextsFollowTheRequestedLanguage) {
