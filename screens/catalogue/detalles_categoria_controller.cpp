@@ -26,6 +26,10 @@ void DetallesCategoriaController::OnCreate() {
   if (parent) originalPos = parent->rect().localPosition();
 }
 
+void DetallesCategoriaController::OnFirstFrame() {
+  if (nearMe) nearMe->changed = [this] { UpdateUI(); };
+}
+
 void DetallesCategoriaController::OnShow() {
   auto& services = core::SingletonManager::singleton;
   if (!services || !services->DM) return;
@@ -85,7 +89,9 @@ void DetallesCategoriaController::UpdateUI() {
   sizeY = 0;
   if (!parent) return;
   const CardTemplates templates{goldPrefab, silverPrefab, broncePrefab};
-  ForEachCard(lugares, Grouped(), [&](const core::LugarRef& place, CardKind kind) {
+  core::LugarList sorted;
+  const core::LugarList& shown = InShownOrder(nearMe, lugares, sorted);
+  ForEachCard(shown, Grouped(), [&](const core::LugarRef& place, CardKind kind) {
     if (const engine::SceneObject* card = templates.For(kind))
       AddPlaceCard(*card, *parent, place, CardPlacement::kStacked, sizeY, instancias);
   });

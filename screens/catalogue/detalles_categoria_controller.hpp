@@ -10,6 +10,7 @@
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/widgets/text.hpp"
+#include "screens/catalogue/near_me_chip.hpp"
 
 namespace screens {
 
@@ -29,6 +30,7 @@ class DetallesCategoriaController : public engine::Component {
   engine::Ref<engine::Text> header;
   engine::Vec3 originalPos;
   bool firstTime = true;
+  engine::Ref<NearMeChip> nearMe;  // orders the cards by distance while on
 
   // Rebuilds every card; the places requests call it when their reply is stored.
   void UpdateUI();
@@ -42,10 +44,12 @@ class DetallesCategoriaController : public engine::Component {
 
   PASEO_COMPONENT(DetallesCategoriaController, PASEO_FIELD(goldPrefab), PASEO_FIELD(silverPrefab),
                   PASEO_FIELD(broncePrefab), PASEO_FIELD(parent), PASEO_FIELD(pivot),
-                  PASEO_FIELD(content), PASEO_FIELD(header), PASEO_FIELD(firstTime))
+                  PASEO_FIELD(content), PASEO_FIELD(header), PASEO_FIELD(firstTime),
+                  PASEO_FIELD(nearMe))
 
  protected:
   void OnCreate() override;
+  void OnFirstFrame() override;
   void OnShow() override;
   void OnHide() override;
   void OnFrame() override;

@@ -15,6 +15,7 @@
 namespace screens {
 
 void QueryPlace::OnFirstFrame() {
+  if (nearMe) nearMe->changed = [this] { RedrawCards(); };
   if (!queryIF) return;
   // A plain field: its own keyboard opens when it is tapped and closes when the edit ends.
   queryIF->AddEndEditListener([this](const std::string& text) { Search(text); });
@@ -80,12 +81,24 @@ void QueryPlace::UpdateUIFiltered() {
   AddCards([this](const core::Lugar& l) { return l.category_id == filter; });
 }
 
+void QueryPlace::RedrawCards() {
+  // A chosen chip means the filtered results are on screen: the chips are made again, and none
+  // chosen, only by a new reply.
+  if (selectedQCF) {
+    UpdateUIFiltered();
+    return;
+  }
+  DestroyEntries(instancias);
+  AddCards({});
+}
+
 void QueryPlace::AddCards(const std::function<bool(const core::Lugar&)>& keep) {
   sizeY = 0;
   if (parent) {
     const CardTemplates templates{goldPrefab, silverPrefab, broncePrefab};
+    core::LugarList sorted;
     ForEachCard(
-        lugares, true,
+        InShownOrder(nearMe, lugares, sorted), true,
         [&](const core::LugarRef& place, CardKind kind) {
           if (const engine::SceneObject* card = templates.For(kind))
             AddPlaceCard(*card, *parent, place, CardPlacement::kByParent, sizeY, instancias);

@@ -10,6 +10,7 @@
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 #include "engine/widgets/input_field.hpp"
+#include "screens/catalogue/near_me_chip.hpp"
 
 namespace screens {
 
@@ -36,7 +37,8 @@ class QueryPlace : public engine::Component {
   engine::Ref<QueryCategoryFiller> selectedQCF;
   engine::Ref<engine::SceneObject> nofoundTxt;
   engine::Ref<engine::SceneObject> closeBtn;
-  std::string filter;  // the chosen chip's category id; empty until a chip is chosen
+  std::string filter;              // the chosen chip's category id; empty until a chip is chosen
+  engine::Ref<NearMeChip> nearMe;  // orders the result cards by distance while on
 
   // The chips and every result card; the search request calls it when its reply is stored.
   void UpdateUI();
@@ -51,7 +53,8 @@ class QueryPlace : public engine::Component {
                   PASEO_FIELD(silverPrefab), PASEO_FIELD(broncePrefab), PASEO_FIELD(parent),
                   PASEO_FIELD(pivot), PASEO_FIELD(content), PASEO_FIELD(queryPanel),
                   PASEO_FIELD(categoriesPanel), PASEO_FIELD(prefabCategory),
-                  PASEO_FIELD(categoryParent), PASEO_FIELD(nofoundTxt), PASEO_FIELD(closeBtn))
+                  PASEO_FIELD(categoryParent), PASEO_FIELD(nofoundTxt), PASEO_FIELD(closeBtn),
+                  PASEO_FIELD(nearMe))
 
  protected:
   void OnFirstFrame() override;
@@ -61,6 +64,8 @@ class QueryPlace : public engine::Component {
 
  private:
   void AddCards(const std::function<bool(const core::Lugar&)>& keep);
+  // The result cards again as they are shown, filtered or not, in the order now chosen.
+  void RedrawCards();
 };
 
 // Searches need this many 16-bit text units (Utf16Length), as the phone's text fields count.

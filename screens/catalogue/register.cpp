@@ -6,6 +6,7 @@
 #include "screens/catalogue/detalles_categoria_controller.hpp"
 #include "screens/catalogue/favoritos_controller.hpp"
 #include "screens/catalogue/list_controls.hpp"
+#include "screens/catalogue/near_me_chip.hpp"
 #include "screens/catalogue/place_filler.hpp"
 #include "screens/catalogue/query_category_filler.hpp"
 #include "screens/catalogue/query_place.hpp"
@@ -23,6 +24,7 @@ void RegisterCatalogueComponents(engine::ComponentRegistry& registry) {
   registry.Add<PlaceFiller>();
   registry.Add<FavoritosController>();
   registry.Add<QueryPlace>();
+  registry.Add<NearMeChip>();
   registry.Add<QueryCategoryFiller>();
   registry.Add<PlaceListBack>();
   registry.Add<QueryClose>();

@@ -1,9 +1,13 @@
 // The distance and open-now marks on the place cards and the details screens: what each shows
-// for a place, in both languages, and when there is no mark at all.
+// for a place, in both languages, and when there is no mark at all. Then the "Near me" chip of
+// the place list and the search results, and the order it gives.
 
 #include "core/account_records.hpp"
 #include "screens/catalogue/detalles_categoria_controller.hpp"
+#include "screens/catalogue/near_me_chip.hpp"
 #include "screens/catalogue/place_filler.hpp"
+#include "screens/catalogue/query_category_filler.hpp"
+#include "screens/catalogue/query_place.hpp"
 #include "tests/screens/content_details_fixture.hpp"
 #include "tests/screens/directory_fixture.hpp"
 
@@ -54,7 +58,8 @@ const LanguageCase kLanguages[] = {
       {"20.632748", "-87.0739", "NONE", "350 m", ""}}},
 };
 
-class CardMarksTest : public DirectoryTest, public testing::WithParamInterface<LanguageCase> {
+// The place list with cards of places made here.
+class PlaceListCardsTest : public DirectoryTest {
  protected:
   screens::DetallesCategoriaController& List() const {
     return *Get<screens::DetallesCategoriaController>("Canvas/DetallesCategoria");
@@ -98,6 +103,9 @@ class CardMarksTest : public DirectoryTest, public testing::WithParamInterface<L
   }
 };
 
+class CardMarksTest : public PlaceListCardsTest,
+                      public testing::WithParamInterface<LanguageCase> {};
+
 TEST_P(CardMarksTest, EveryCardKindShowsDistanceAndOpenState) {
   const LanguageCase& c = GetParam();
   options.lang = c.lang;
@@ -117,7 +125,7 @@ TEST_P(CardMarksTest, EveryCardKindShowsDistanceAndOpenState) {
 INSTANTIATE_TEST_SUITE_P(Languages, CardMarksTest, testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.lang); });
 
-class CardDistanceTest : public CardMarksTest {};
+class CardDistanceTest : public PlaceListCardsTest {};
 
 // The device's position counts only while it is in the destination shown, and only once the
 // detection has read one.
@@ -186,6 +194,159 @@ TEST_F(DetailMarksTest, EachDetailScreenShowsTheMarksOfItsPlace) {
     Send("BackToHome");
     RunFrames(2);
   }
+}
+
+// Places 1 to 8 in reply order: package and how far north of the device ("N/A" and "" have no
+// position).
+struct Far {
+  PAQUETE paquete;
+  const char* lat;
+};
+const Far kFar[] = {
+    {PAQUETE::ORO, "20.651184"},     // 2400 m
+    {PAQUETE::PLATA, "20.632748"},   // 350 m
+    {PAQUETE::ORO, "20.631399"},     // 200 m
+    {PAQUETE::BRONCE, "N/A"},        //
+    {PAQUETE::PLATA, "20.638593"},   // 1000 m
+    {PAQUETE::BRONCE, "20.652982"},  // 2600 m
+    {PAQUETE::ORO, ""},              //
+    {PAQUETE::NONE, "20.643090"},    // 1500 m
+};
+
+core::LugarList FarPlaces() {
+  core::LugarList places;
+  for (std::size_t i = 0; i < std::size(kFar); ++i) {
+    core::LugarRef p = MakePlace(static_cast<int>(i) + 1, "Lugar", kFar[i].paquete);
+    p->lat = kFar[i].lat;
+    p->lon = kDeviceLon;
+    p->category_id = "7";
+    places.push_back(p);
+  }
+  return places;
+}
+
+class NearMeListTest : public PlaceListCardsTest {
+ protected:
+  engine::SceneObject& Chip() const {
+    return *Find("Canvas/DetallesCategoria/TitleBar/NearMe/Chip");
+  }
+  std::vector<int> CardIds() const {
+    std::vector<int> ids;
+    for (auto& card : List().instancias)
+      ids.push_back(card->GetComponent<screens::PlaceFiller>()->lugar->id);
+    return ids;
+  }
+};
+
+struct OrderCase {
+  const char* name;
+  int subcategory_id;
+  std::vector<int> backend_order;
+  std::vector<int> near_order;
+};
+
+class NearMeOrderTest : public NearMeListTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(NearMeOrderTest, OrdersByDistanceWithinEachGroupAndBackAgain) {
+  const OrderCase& c = GetParam();
+  options.lang = "es";
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(EnterHome());
+  PutDevice(RS(), DM(), kDeviceLat, kDeviceLon, true);
+  DM().selectedSubcategoria->id = c.subcategory_id;
+  ASSERT_TRUE(ShowList(FarPlaces()));
+  ASSERT_TRUE(Chip().active_self());
+  EXPECT_EQ(Chip().Find("Label")->GetComponent<engine::Text>()->text, "Cerca de mí");
+  EXPECT_EQ(CardIds(), c.backend_order);
+  Tap(Chip());
+  RunFrames(2);
+  EXPECT_EQ(CardIds(), c.near_order);
+  EXPECT_EQ(Chip().GetComponent<engine::Image>()->sprite,
+            Get<screens::NearMeChip>("Canvas/DetallesCategoria/TitleBar/NearMe")->activesprite);
+  Tap(Chip());
+  RunFrames(2);
+  EXPECT_EQ(CardIds(), c.backend_order);
+}
+
+const OrderCase kOrders[] = {
+    // Gold, silver, bronze; nearest first in each, places without a position last.
+    {"grouped", 5, {1, 3, 7, 2, 5, 4, 6}, {3, 1, 7, 2, 5, 6, 4}},
+    // One list of bronze cards, the place without a package included.
+    {"not_grouped", 0, {1, 2, 3, 4, 5, 6, 7, 8}, {3, 2, 5, 8, 1, 6, 4, 7}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, NearMeOrderTest, testing::ValuesIn(kOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NearMeListTest, HiddenWithoutAPositionAndOffWhenItIsLost) {
+  options.lang = "en";
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(EnterHome());
+  DM().selectedSubcategoria->id = 5;
+  PutDevice(RS(), DM(), "", "", true);
+  ASSERT_TRUE(ShowList(FarPlaces()));
+  EXPECT_FALSE(Chip().active_self());
+
+  PutDevice(RS(), DM(), kDeviceLat, kDeviceLon, true);
+  RunFrames(3);
+  ASSERT_TRUE(Chip().active_self());
+  EXPECT_EQ(Chip().Find("Label")->GetComponent<engine::Text>()->text, "Near me");
+  Tap(Chip());
+  RunFrames(2);
+  ASSERT_EQ(CardIds(), (std::vector<int>{3, 1, 7, 2, 5, 6, 4}));
+  // The visitor chose another destination: the chip goes, and the backend's order comes back.
+  PutDevice(RS(), DM(), kDeviceLat, kDeviceLon, false);
+  RunFrames(3);
+  EXPECT_FALSE(Chip().active_self());
+  EXPECT_EQ(CardIds(), (std::vector<int>{1, 3, 7, 2, 5, 4, 6}));
+}
+
+class NearMeSearchTest : public DirectoryTest {
+ protected:
+  screens::QueryPlace& Search() const {
+    return *Get<screens::QueryPlace>("Canvas/MenuPrincipal/Search");
+  }
+  std::vector<int> CardIds() const {
+    std::vector<int> ids;
+    for (auto& card : Search().instancias)
+      ids.push_back(card->GetComponent<screens::PlaceFiller>()->lugar->id);
+    return ids;
+  }
+};
+
+// The results in distance order keep the category chosen, and the category chosen keeps the
+// distance order.
+TEST_F(NearMeSearchTest, OrdersTheResultsFilteredOrNot) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(EnterHome());
+  PutDevice(RS(), DM(), kDeviceLat, kDeviceLon, true);
+  TypeAndSubmit(*Find("Canvas/MenuPrincipal/Search/SearchBar/Field"), "pla");
+  ASSERT_TRUE(RunUntil([&] { return !Requests("QUERYPLACE").empty(); }));
+  Settle();
+  core::LugarList places = FarPlaces();
+  ASSERT_GE(Search().instanciasCategoria.size(), 1u);
+  const std::string category = std::to_string(
+      Search().instanciasCategoria[0]->GetComponent<screens::QueryCategoryFiller>()->categoria->id);
+  for (int id : {1, 2, 3, 6}) places[static_cast<std::size_t>(id) - 1]->category_id = category;
+  Search().lugares = places;
+  Search().UpdateUI();
+  RunFrames(2);
+  engine::SceneObject& chip = *Find("Canvas/MenuPrincipal/Search/QueryPanel/NearMe/Chip");
+  ASSERT_TRUE(chip.active_self());
+
+  Tap(chip);
+  RunFrames(2);
+  EXPECT_EQ(CardIds(), (std::vector<int>{3, 1, 7, 2, 5, 6, 4}));
+  Tap(*Search().instanciasCategoria[0]);
+  RunFrames(2);
+  EXPECT_EQ(CardIds(), (std::vector<int>{3, 1, 2, 6}));
+  Tap(chip);  // off: the same category, in the backend's order
+  RunFrames(2);
+  EXPECT_EQ(Search().filter, category);
+  EXPECT_EQ(CardIds(), (std::vector<int>{1, 3, 2, 6}));
+  Tap(chip);
+  RunFrames(2);
+  EXPECT_EQ(CardIds(), (std::vector<int>{3, 1, 2, 6}));
 }
 
 }  // namespace
