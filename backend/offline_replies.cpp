@@ -172,6 +172,13 @@ bool SentFrom(const AskAgain& a, std::string_view view) {
   return std::find(a.views.begin(), a.views.end(), view) != a.views.end();
 }
 
+// Every view shown when it was sent is still shown: the same screen.
+bool StillShown(const AskAgain& a, const std::vector<std::string>& shown) {
+  return std::all_of(a.views.begin(), a.views.end(), [&](const std::string& v) {
+    return std::find(shown.begin(), shown.end(), v) != shown.end();
+  });
+}
+
 }  // namespace
 
 bool OfflineReplies::HasFailed(std::string_view view) const {
@@ -191,15 +198,14 @@ std::vector<Request> OfflineReplies::TakeFailed(std::string_view view) {
 
 std::vector<Request> OfflineReplies::TakeForShown(const std::vector<std::string>& shown) {
   std::vector<Request> taken;
-  for (AskAgain& a : ask_again_) {
-    // Every view shown when it was sent is still shown: the same screen.
-    const bool still_shown = std::all_of(a.views.begin(), a.views.end(), [&](const std::string& v) {
-      return std::find(shown.begin(), shown.end(), v) != shown.end();
-    });
-    if (still_shown) taken.push_back(std::move(a.request));
-  }
+  for (AskAgain& a : ask_again_)
+    if (StillShown(a, shown)) taken.push_back(std::move(a.request));
   ask_again_.clear();
   return taken;
+}
+
+void OfflineReplies::ForgetLeft(const std::vector<std::string>& shown) {
+  std::erase_if(ask_again_, [&](const AskAgain& a) { return !StillShown(a, shown); });
 }
 
 }  // namespace backend

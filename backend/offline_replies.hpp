@@ -83,6 +83,10 @@ class OfflineReplies {
   // Every request whose screen is still shown (every view shown when it was sent still is),
   // failed or answered from the kept replies; the list is emptied, so each is asked again once.
   std::vector<Request> TakeForShown(const std::vector<std::string>& shown);
+  // Forgets the requests of screens that were left: another place's details, or a home shown
+  // for another destination, must not show the earlier showing's failure nor ask it again.
+  void ForgetLeft(const std::vector<std::string>& shown);
+  bool remembers_any() const { return !ask_again_.empty(); }
 
  private:
   platform::KeptReplies* store_ = nullptr;

@@ -78,6 +78,7 @@ void RequestSystem::OnFrame() {
       for (Request& r : offline.TakeForShown(platform->navigator.shown_views())) Send(std::move(r));
     }
     was_reachable_ = reachable;
+    if (offline.remembers_any()) offline.ForgetLeft(platform->navigator.shown_views());
   }
   if (canvas) canvas->SetActive(query > 0);
 }

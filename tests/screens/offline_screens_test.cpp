@@ -262,6 +262,48 @@ TEST_P(OfflineRetryTest, AFailedRequestWithNothingKeptShowsTheRetryWhichSendsThe
 INSTANTIATE_TEST_SUITE_P(Screens, OfflineRetryTest, testing::ValuesIn(kRetryScreens),
                          [](const auto& info) { return std::string(info.param.view); });
 
+// A failure belongs to the showing it was sent from: another place's details, opened after the
+// first was left, show their own content and no retry.
+class OfflineLeftScreenTest : public ContentTest {
+ protected:
+  void SetUp() override {
+    ContentTest::SetUp();
+    options.settings.push_back("offline_replies=true");
+  }
+  bool Active(const std::string& path) const {
+    const engine::SceneObject* object = Find(path);
+    return object && object->active_in_hierarchy();
+  }
+};
+
+TEST_F(OfflineLeftScreenTest, AFailureIsForgottenOnceItsScreenIsLeft) {
+  const std::string retry = "Canvas/DetallesNegocio/Retry";
+  devserver::Fault down;
+  down.kind = devserver::FaultKind::kHttpStatus;
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(SignIn());
+  const core::LugarList places = LoadPlaces();
+  ASSERT_GE(places.size(), 2u);
+  auto restaurant = [&](std::size_t i) {
+    auto place = std::make_shared<core::Lugar>(*places[i]);
+    place->isRestaurant = true;
+    return place;
+  };
+  backend().SetFault("GETCARROUSEL", down);
+  ASSERT_TRUE(OpenPlace(restaurant(0), "DetallesNegocio"));
+  ASSERT_TRUE(RunUntil([&] { return Active(retry); }, 5));
+
+  backend().ClearFaults();
+  ASSERT_TRUE(shell->navigator().Back());
+  RunFrames(2);  // a visitor's back and next tap are frames apart
+  const core::LugarRef second = restaurant(1);
+  ASSERT_TRUE(OpenPlace(second, "DetallesNegocio"));
+  const auto* screen = Get<screens::DetailScreen>("Canvas/DetallesNegocio");
+  ASSERT_TRUE(RunUntil([&] { return screen->carrusel_place() == std::to_string(second->id); }, 5));
+  EXPECT_FALSE(RunUntil([&] { return Active(retry); }, 0.5))
+      << "the first place's failure shown over the second";
+}
+
 // The entry screen, with every layout.
 class OfflineEntryTest : public RuntimeTest {
  protected:
