@@ -53,8 +53,7 @@ void HandleApi(ServerState& state, const httplib::Request& req, httplib::Respons
     // Faults other than a delay replace the reply and skip the action, so nothing changes.
     if (std::optional<Fault> fault = state.faults.Take(action)) {
       if (fault->kind != FaultKind::kDelay) {
-        entry.http_status = ApplyFault(*fault, req, res);
-        state.log.Add(std::move(entry));
+        ApplyFaultAndLog(*fault, req, res, state.log, std::move(entry));
         return;
       }
       state.Sleep(fault->delay_ms);

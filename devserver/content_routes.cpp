@@ -22,8 +22,7 @@ bool Spoiled(ServerState& state, const std::string& target, const httplib::Reque
     state.Sleep(fault->delay_ms);
     return false;
   }
-  entry.http_status = ApplyFault(*fault, req, res);
-  state.log.Add(std::move(entry));
+  ApplyFaultAndLog(*fault, req, res, state.log, std::move(entry));
   return true;
 }
 

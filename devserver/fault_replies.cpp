@@ -65,4 +65,16 @@ int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Respons
   return 0;
 }
 
+void ApplyFaultAndLog(const Fault& fault, const httplib::Request& req, httplib::Response& res,
+                      RequestLog& log, LoggedRequest entry) {
+  if (fault.kind == FaultKind::kCloseConnection) {
+    entry.http_status = 0;
+    log.Add(std::move(entry));
+    ApplyFault(fault, req, res);
+    return;
+  }
+  entry.http_status = ApplyFault(fault, req, res);
+  log.Add(std::move(entry));
+}
+
 }  // namespace devserver

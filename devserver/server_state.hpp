@@ -67,6 +67,10 @@ void InstallControlRoutes(httplib::Server& http, ServerState& state);
 // Spoils a reply as `fault` says (delays are handled by the caller). Returns the HTTP status
 // logged for it.
 int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res);
+// ApplyFault, with the request logged: before a closed connection, which the client sees at
+// once and may check the log for, after any other fault.
+void ApplyFaultAndLog(const Fault& fault, const httplib::Request& req, httplib::Response& res,
+                      RequestLog& log, LoggedRequest entry);
 
 // A 200 reply that announces the whole body, sends half of it, then drops the connection.
 void SendHalf(httplib::Response& res, std::string body, const char* content_type);
