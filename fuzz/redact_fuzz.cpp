@@ -1,6 +1,5 @@
 // The log's masking of account replies: whatever the backend sends, a secret member's value
 // must not reach the log.
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,21 +11,12 @@
 
 namespace {
 
-bool IsSecretName(std::string_view name) {
-  std::string upper;
-  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::string_view secret : {"PASSWORD", "TOKEN", "SECRET", "FBID"}) {
-    if (upper.find(secret) != std::string::npos) return true;
-  }
-  return false;
-}
-
 bool HoldsSecretName(const platform::JsonValue& value) {
   for (const platform::JsonValue& element : value.elements()) {
     if (HoldsSecretName(element)) return true;
   }
   for (const auto& [key, member] : value.members()) {
-    if (IsSecretName(key) || HoldsSecretName(member)) return true;
+    if (backend::IsSecretName(key) || HoldsSecretName(member)) return true;
   }
   return false;
 }
@@ -35,7 +25,7 @@ bool HoldsSecretName(const platform::JsonValue& value) {
 void CheckMasked(const platform::JsonValue& value) {
   for (const platform::JsonValue& element : value.elements()) CheckMasked(element);
   for (const auto& [key, member] : value.members()) {
-    if (IsSecretName(key)) {
+    if (backend::IsSecretName(key)) {
       auto text = member.string();
       FUZZ_CHECK(text.ok() && *text == "***");
     } else {
