@@ -76,9 +76,16 @@ void WritePlace(JsonWriter& json, const Statement& row, PlaceMembers members,
 
 std::string PlacesReply(Statement& query, PlaceMembers members, const ActionContext& ctx,
                         const ActionRequest& req) {
+  return ListReply(query, "LUGARES", [&](JsonWriter& json, const Statement& row) {
+    WritePlace(json, row, members, ctx, req);
+  });
+}
+
+std::string ListReply(Statement& query, std::string_view key,
+                      const std::function<void(JsonWriter&, const Statement&)>& row) {
   JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("LUGARES").BeginArray();
-  while (query.Step()) WritePlace(json, query, members, ctx, req);
+  json.BeginObject().Member("STATUS", 0).Key(key).BeginArray();
+  while (query.Step()) row(json, query);
   if (!query.error().empty()) return DatabaseFailure(query.error());
   json.EndArray().EndObject();
   return json.Take();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ enum class PlaceMembers {
 extern const char* const kPlaceColumns;
 void WritePlace(JsonWriter& json, const Statement& row, PlaceMembers members,
                 const ActionContext& ctx, const ActionRequest& req);
+
+// Writes {"STATUS":0,"<key>":[...]} from the rows of `query`, `row` writing each row's element
+// (or none); a database failure replaces the whole reply.
+std::string ListReply(Statement& query, std::string_view key,
+                      const std::function<void(JsonWriter&, const Statement&)>& row);
 
 // Writes {"STATUS":0,"LUGARES":[...]} from the rows of `query`.
 std::string PlacesReply(Statement& query, PlaceMembers members, const ActionContext& ctx,

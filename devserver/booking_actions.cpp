@@ -73,18 +73,14 @@ std::string GetMaps(ActionContext& ctx, const ActionRequest& req) {
       "SELECT id, name_es, name_en, map_picture, thumb_picture FROM maps "
       "WHERE destination_id = ? ORDER BY id");
   q.Bind(city.id);
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("MAPA").BeginArray();
-  while (q.Step()) {
+  return ListReply(q, "MAPA", [&](JsonWriter& json, const Statement& row) {
     json.BeginObject()
-        .Member("ID", std::to_string(q.Int(0)))  // the app keeps the map's id as text
-        .Member("NOMBRE", q.Text(req.spanish() ? 1 : 2))
-        .Member("URL_MAP", ctx.PictureUrl(q.Text(3)))
-        .Member("URL_PHOTO", ctx.PictureUrl(q.Text(4)))
+        .Member("ID", std::to_string(row.Int(0)))  // the app keeps the map's id as text
+        .Member("NOMBRE", row.Text(req.spanish() ? 1 : 2))
+        .Member("URL_MAP", ctx.PictureUrl(row.Text(3)))
+        .Member("URL_PHOTO", ctx.PictureUrl(row.Text(4)))
         .EndObject();
-  }
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  });
 }
 
 }  // namespace devserver

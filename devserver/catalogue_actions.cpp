@@ -27,11 +27,9 @@ std::string PlaceQuery(const char* where) {
 std::string GetStates(ActionContext& ctx, const ActionRequest&) {
   auto lock = ctx.db.Lock();
   Statement q = ctx.db.Prepare("SELECT name FROM destinations ORDER BY id");
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("ESTADOS").BeginArray();
-  while (q.Step()) json.BeginObject().Member("NOMBRE", q.Text(0)).EndObject();
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  return ListReply(q, "ESTADOS", [&](JsonWriter& json, const Statement& row) {
+    json.BeginObject().Member("NOMBRE", row.Text(0)).EndObject();
+  });
 }
 
 std::string GetCategories(ActionContext& ctx, const ActionRequest& req) {
@@ -42,20 +40,16 @@ std::string GetCategories(ActionContext& ctx, const ActionRequest& req) {
       "SELECT id, name_es, name_en, picture, priority, has_subcategories, is_map "
       "FROM categories WHERE destination_id = ? ORDER BY id");
   q.Bind(city.id);
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("CATEGORIAS").BeginArray();
-  while (q.Step()) {
+  return ListReply(q, "CATEGORIAS", [&](JsonWriter& json, const Statement& row) {
     json.BeginObject()
-        .Member("ID", q.Int(0))
-        .Member("NOMBRE", q.Text(req.spanish() ? 1 : 2))
-        .Member("URL", ctx.PictureUrl(q.Text(3)))
-        .Member("PRIORIDAD", q.Int(4))
-        .Member("HAS_SUBCATEGORIES", q.Int(5) != 0)
-        .Member("IS_MAP", q.Int(6) != 0)
+        .Member("ID", row.Int(0))
+        .Member("NOMBRE", row.Text(req.spanish() ? 1 : 2))
+        .Member("URL", ctx.PictureUrl(row.Text(3)))
+        .Member("PRIORIDAD", row.Int(4))
+        .Member("HAS_SUBCATEGORIES", row.Int(5) != 0)
+        .Member("IS_MAP", row.Int(6) != 0)
         .EndObject();
-  }
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  });
 }
 
 std::string GetSubcategories(ActionContext& ctx, const ActionRequest& req) {
@@ -69,18 +63,14 @@ std::string GetSubcategories(ActionContext& ctx, const ActionRequest& req) {
       "SELECT id, name_es, name_en, picture, priority FROM subcategories WHERE category_id = ? "
       "ORDER BY id");
   q.Bind(category.value);
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("SUBCATEGORIAS").BeginArray();
-  while (q.Step()) {
+  return ListReply(q, "SUBCATEGORIAS", [&](JsonWriter& json, const Statement& row) {
     json.BeginObject()
-        .Member("ID", q.Int(0))
-        .Member("NOMBRE", q.Text(req.spanish() ? 1 : 2))
-        .Member("URL", ctx.PictureUrl(q.Text(3)))
-        .Member("PRIORIDAD", q.Int(4))
+        .Member("ID", row.Int(0))
+        .Member("NOMBRE", row.Text(req.spanish() ? 1 : 2))
+        .Member("URL", ctx.PictureUrl(row.Text(3)))
+        .Member("PRIORIDAD", row.Int(4))
         .EndObject();
-  }
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  });
 }
 
 std::string GetPlacesByCategory(ActionContext& ctx, const ActionRequest& req) {
@@ -141,16 +131,12 @@ std::string QueryPlace(ActionContext& ctx, const ActionRequest& req) {
   q.Bind(city.id);
   const std::string needle = FoldForSearch(req.Field("QUERY"));
   const int lang = req.spanish() ? 0 : 1;
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("LUGARES").BeginArray();
-  while (q.Step()) {
-    const bool match = FoldForSearch(q.Text(1)).find(needle) != std::string::npos ||
-                       FoldForSearch(q.Text(32 + lang)).find(needle) != std::string::npos ||
-                       FoldForSearch(q.Text(34 + lang)).find(needle) != std::string::npos;
-    if (match) WritePlace(json, q, PlaceMembers::kSearch, ctx, req);
-  }
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  return ListReply(q, "LUGARES", [&](JsonWriter& json, const Statement& row) {
+    const bool match = FoldForSearch(row.Text(1)).find(needle) != std::string::npos ||
+                       FoldForSearch(row.Text(32 + lang)).find(needle) != std::string::npos ||
+                       FoldForSearch(row.Text(34 + lang)).find(needle) != std::string::npos;
+    if (match) WritePlace(json, row, PlaceMembers::kSearch, ctx, req);
+  });
 }
 
 std::string GetPlace(ActionContext& ctx, const ActionRequest& req) {

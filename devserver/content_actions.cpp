@@ -70,18 +70,14 @@ std::string GetPromos(ActionContext& ctx, const ActionRequest& req) {
       "SELECT id, name_es, name_en, picture, place_id FROM promos WHERE destination_id = ? "
       "ORDER BY id");
   q.Bind(city.id);
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("PROMOS").BeginArray();
-  while (q.Step()) {
+  return ListReply(q, "PROMOS", [&](JsonWriter& json, const Statement& row) {
     json.BeginObject()
-        .Member("ID", q.Int(0))
-        .Member("NOMBRE", q.Text(req.spanish() ? 1 : 2))
-        .Member("URL", ctx.PictureUrl(q.Text(3)))
-        .Member("LUGARID", q.Int(4))
+        .Member("ID", row.Int(0))
+        .Member("NOMBRE", row.Text(req.spanish() ? 1 : 2))
+        .Member("URL", ctx.PictureUrl(row.Text(3)))
+        .Member("LUGARID", row.Int(4))
         .EndObject();
-  }
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  });
 }
 
 std::string GetCategoriesInfoTourist(ActionContext& ctx, const ActionRequest& req) {
@@ -91,18 +87,14 @@ std::string GetCategoriesInfoTourist(ActionContext& ctx, const ActionRequest& re
   // The same kinds of information everywhere; a kind may have no entry in a destination.
   Statement q = ctx.db.Prepare(
       "SELECT id, name_es, name_en, priority, picture FROM tourist_categories ORDER BY id");
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("CATEGORIAS").BeginArray();
-  while (q.Step()) {
+  return ListReply(q, "CATEGORIAS", [&](JsonWriter& json, const Statement& row) {
     json.BeginObject()
-        .Member("ID", q.Int(0))
-        .Member("NOMBRE", q.Text(req.spanish() ? 1 : 2))
-        .Member("PRIORIDAD", q.Int(3))
-        .Member("URL", ctx.PictureUrl(q.Text(4)))
+        .Member("ID", row.Int(0))
+        .Member("NOMBRE", row.Text(req.spanish() ? 1 : 2))
+        .Member("PRIORIDAD", row.Int(3))
+        .Member("URL", ctx.PictureUrl(row.Text(4)))
         .EndObject();
-  }
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  });
 }
 
 std::string GetPlacesByCategoryInfoTourist(ActionContext& ctx, const ActionRequest& req) {
@@ -122,25 +114,21 @@ std::string GetPlacesByCategoryInfoTourist(ActionContext& ctx, const ActionReque
       "WHERE category_id = ? AND destination_id = ? ORDER BY id");
   q.Bind(category.value, city.id);
   const int lang = req.spanish() ? 0 : 1;
-  JsonWriter json;
-  json.BeginObject().Member("STATUS", 0).Key("LUGARES").BeginArray();
-  while (q.Step()) {
+  return ListReply(q, "LUGARES", [&](JsonWriter& json, const Statement& row) {
     json.BeginObject()
-        .Member("ID", q.Int(0))
-        .Member("NOMBRE", q.Text(1))
-        .Member("URL", ctx.PictureUrl(q.Text(2)))
-        .Member("WEBPAGE", q.Text(3))
-        .Member("MAPS_URL", q.Text(4))
-        .Member("TELEFONO", q.Text(5))
-        .Member("DIRECCION", q.Text(6))
-        .Member("HEADER", q.Text(7 + lang))
-        .Member("DESCRIPCION", q.Text(9 + lang))
-        .Member("LATITUD", q.Text(11))
-        .Member("LONGITUD", q.Text(12))
+        .Member("ID", row.Int(0))
+        .Member("NOMBRE", row.Text(1))
+        .Member("URL", ctx.PictureUrl(row.Text(2)))
+        .Member("WEBPAGE", row.Text(3))
+        .Member("MAPS_URL", row.Text(4))
+        .Member("TELEFONO", row.Text(5))
+        .Member("DIRECCION", row.Text(6))
+        .Member("HEADER", row.Text(7 + lang))
+        .Member("DESCRIPCION", row.Text(9 + lang))
+        .Member("LATITUD", row.Text(11))
+        .Member("LONGITUD", row.Text(12))
         .EndObject();
-  }
-  json.EndArray().EndObject();
-  return q.error().empty() ? json.Take() : DatabaseFailure(q.error());
+  });
 }
 
 }  // namespace devserver

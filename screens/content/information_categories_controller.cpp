@@ -6,9 +6,7 @@
 #include "core/singleton_manager.hpp"
 #include "core/utilities.hpp"
 #include "platform/device.hpp"
-#include "screens/catalogue/category_filler.hpp"
 #include "screens/catalogue/category_slider_filler.hpp"
-#include "screens/catalogue/priority_order.hpp"
 #include "screens/content/promotions_slider_filler.hpp"
 #include "screens/shell/layout_helpers.hpp"
 #include "screens/shell/menu_controller.hpp"
@@ -48,24 +46,12 @@ void InformationCategoriesController::OnHide() {
 }
 
 void InformationCategoriesController::UpdateCategories() {
-  DestroyEntries(categoryInstances);
   auto& services = core::SingletonManager::singleton;
   if (services && services->DM) categorias = services->DM->infoTouristCategorias;
-  if (prefabCategory && categoriesParent)
-    RebuildList(categoryInstances, *prefabCategory, *categoriesParent, OrderByPriority(categorias),
-                [](engine::SceneObject& tile, const core::CategoriaRef& c) {
-                  if (auto* filler = tile.GetComponent<CategoryFiller>()) filler->categoria = c;
-                });
+  RebuildCategoryTiles(categoryInstances, prefabCategory, categoriesParent, categorias);
   sizeElem1 = TileRowsHeight(categoryInstances.size(), SG ? SG->y_space : 0) + kGridExtra;
   sizeElem2 = kSlidersHeight;
-  if (content)
-    content->SetSizeWithCurrentAnchors(engine::Axis::kVertical, sizeElem1 + sizeElem2 + padd);
-  if (sliderCategoriesParent) {
-    engine::RectTransform& r = sliderCategoriesParent->rect();
-    engine::Vec3 p = r.localPosition();
-    p.y = -sizeElem1;
-    r.SetLocalPosition(p);
-  }
+  StackSlidersBelowTiles(content, sliderCategoriesParent, sizeElem1, sizeElem2, padd);
 }
 
 void InformationCategoriesController::UpdateFavs() {

@@ -30,6 +30,32 @@ float TileRowsHeight(std::size_t tiles, float y_space) {
   return rows * (y_space * 1.25f);
 }
 
+void RebuildCategoryTiles(std::vector<engine::Ref<engine::SceneObject>>& instances,
+                          const engine::Ref<engine::SceneObject>& prefab,
+                          const engine::Ref<engine::SceneObject>& parent,
+                          const core::CategoriaList& categorias) {
+  DestroyEntries(instances);
+  if (!prefab || !parent) return;
+  RebuildList(instances, *prefab, *parent, OrderByPriority(categorias),
+              [](engine::SceneObject& tile, const core::CategoriaRef& c) {
+                if (auto* filler = tile.GetComponent<CategoryFiller>()) filler->categoria = c;
+              });
+}
+
+void StackSlidersBelowTiles(const engine::Ref<engine::RectTransform>& content,
+                            const engine::Ref<engine::SceneObject>& sliders, float tiles_height,
+                            float sliders_height, float padd) {
+  if (content)
+    content->SetSizeWithCurrentAnchors(engine::Axis::kVertical,
+                                       tiles_height + sliders_height + padd);
+  if (sliders) {
+    engine::RectTransform& r = sliders->rect();
+    engine::Vec3 p = r.localPosition();
+    p.y = -tiles_height;
+    r.SetLocalPosition(p);
+  }
+}
+
 void MenuController::OnFirstFrame() {
   auto& services = core::SingletonManager::singleton;
   if (services && services->RS) services->RS->GetCategories(false);
@@ -58,24 +84,12 @@ void MenuController::OnFixedStep() {
 }
 
 void MenuController::UpdateCategories() {
-  DestroyEntries(categoryInstances);
   auto& services = core::SingletonManager::singleton;
   if (services && services->DM) categorias = services->DM->categorias;
-  if (prefabCategory && categoriesParent)
-    RebuildList(categoryInstances, *prefabCategory, *categoriesParent, OrderByPriority(categorias),
-                [](engine::SceneObject& tile, const core::CategoriaRef& c) {
-                  if (auto* filler = tile.GetComponent<CategoryFiller>()) filler->categoria = c;
-                });
+  RebuildCategoryTiles(categoryInstances, prefabCategory, categoriesParent, categorias);
   sizeElem1 = TileRowsHeight(categoryInstances.size(), SG ? SG->y_space : 0);
   sizeElem2 = kSlidersHeight;
-  if (content)
-    content->SetSizeWithCurrentAnchors(engine::Axis::kVertical, sizeElem1 + sizeElem2 + padd);
-  if (sliderCategoriesParent) {
-    engine::RectTransform& r = sliderCategoriesParent->rect();
-    engine::Vec3 p = r.localPosition();
-    p.y = -sizeElem1;
-    r.SetLocalPosition(p);
-  }
+  StackSlidersBelowTiles(content, sliderCategoriesParent, sizeElem1, sizeElem2, padd);
 }
 
 void MenuController::UpdateFavs() {

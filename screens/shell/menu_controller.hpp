@@ -52,4 +52,15 @@ class MenuController : public engine::Component {
 // Height the tile grid takes: three tiles a row, each row 1.25 times the grid's row height.
 float TileRowsHeight(std::size_t tiles, float y_space);
 
+// The category tiles under `parent`, made anew from `prefab` in priority order.
+void RebuildCategoryTiles(std::vector<engine::Ref<engine::SceneObject>>& instances,
+                          const engine::Ref<engine::SceneObject>& prefab,
+                          const engine::Ref<engine::SceneObject>& parent,
+                          const core::CategoriaList& categorias);
+
+// The sliders put below a tile grid `tiles_height` tall, and `content` sized to hold both.
+void StackSlidersBelowTiles(const engine::Ref<engine::RectTransform>& content,
+                            const engine::Ref<engine::SceneObject>& sliders, float tiles_height,
+                            float sliders_height, float padd);
+
 }  // namespace screens
