@@ -3,29 +3,11 @@
 #include <array>
 #include <charconv>
 
+#include "platform/percent_encoding.hpp"
+
 namespace backend {
 
 namespace {
-
-bool Unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == '~';
-}
-
-std::string PercentEncoded(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (Unreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
 
 // A string member gives its value; anything else its JSON text without quotes, as the
 // service never sends one.
@@ -75,7 +57,7 @@ std::string GeocodeAddress(std::string_view service, std::string_view latitud,
   address += ',';
   address += longitud;
   address += "&key=";
-  address += PercentEncoded(key);
+  address += platform::PercentEncode(key);
   return address;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene.hpp"
 #include "platform/device.hpp"
 #include "platform/log.hpp"
+#include "platform/percent_encoding.hpp"
 
 namespace core {
 
@@ -15,26 +16,9 @@ std::string DialString(std::string_view tel) {
   return dial;
 }
 
-std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-  return out;
-}
-
 std::string MapsSearchAddress(std::string_view page, std::string_view place) {
   // Encoded, or a "#" or "&" in an address would cut the search text short.
-  return std::string(page) + "?q=" + PercentEncode(place);
+  return std::string(page) + "?q=" + platform::PercentEncode(place);
 }
 
 void Utilities::sendNavigationEvent(std::string MyEvent) {

@@ -45,8 +45,6 @@ class Utilities : public engine::Component {
 
 // The characters of `tel` that are digits or "+", in order.
 std::string DialString(std::string_view tel);
-// `text` as a URL query value: every byte but letters, digits and "-._~" as %XX.
-std::string PercentEncode(std::string_view text);
 // The search page address for `place`: page + "?q=" + the encoded place.
 std::string MapsSearchAddress(std::string_view page, std::string_view place);
 

@@ -1,7 +1,8 @@
 #include "platform/native_maps.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/percent_encoding.hpp"
 
 namespace platform {
 
@@ -23,21 +24,6 @@ const char* ModeName(TravelMode mode) {
 
 }  // namespace
 
-std::string EscapeUrlComponent(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
-
 std::shared_ptr<MapView> NativeMaps::CreateMap(const MapOptions& options) {
   views_.push_back(std::make_shared<MapView>(options));
   return views_.back();
@@ -47,8 +33,8 @@ void NativeMaps::OpenDirections(std::string_view destination, TravelMode mode,
                                 std::optional<std::string_view> origin) {
   std::string url = directions_url_;
   url += url.find('?') == std::string::npos ? '?' : '&';
-  if (origin) url += "origin=" + EscapeUrlComponent(*origin) + "&";
-  url += "destination=" + EscapeUrlComponent(destination) + "&travelmode=" + ModeName(mode);
+  if (origin) url += "origin=" + PercentEncode(*origin) + "&";
+  url += "destination=" + PercentEncode(destination) + "&travelmode=" + ModeName(mode);
   directions_.push_back({std::string(destination), mode,
                          origin ? std::optional<std::string>(*origin) : std::nullopt, url});
   links_.OpenURL(url);

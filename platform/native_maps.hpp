@@ -22,9 +22,6 @@ struct DirectionsRequest {
   std::string url;  // the address opened
 };
 
-// Percent-encodes everything but letters, digits and "-._~".
-std::string EscapeUrlComponent(std::string_view text);
-
 class NativeMaps {
  public:
   // `directions_url` is the directions page (a setting); `links` opens the built address.

@@ -10,6 +10,7 @@
 #include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/text.hpp"
 #include "platform/native_maps.hpp"
+#include "platform/percent_encoding.hpp"
 #include "tests/screens/content_details_fixture.hpp"
 
 namespace screens_test {
@@ -91,7 +92,7 @@ TEST_F(DetailsTest, AsksTheNativeMapForDrivingDirections) {
     EXPECT_EQ(d.mode, platform::TravelMode::Driving);
     EXPECT_FALSE(d.origin);
     EXPECT_EQ(Opened().back(), d.url);
-    EXPECT_NE(d.url.find(platform::EscapeUrlComponent(kAddress)), std::string::npos) << d.url;
+    EXPECT_NE(d.url.find(platform::PercentEncode(kAddress)), std::string::npos) << d.url;
     Send("BackToHome");
     RunFrames(2);
   }
@@ -185,8 +186,10 @@ TEST_F(DetailsTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
   const struct {
     const char* name;
     bool menu, reserve;
-  } cases[] = {{"both", true, true},  {"reservation_only", false, true},
-               {"menu_only", true, false}, {"both_again", true, true}};
+  } cases[] = {{"both", true, true},
+               {"reservation_only", false, true},
+               {"menu_only", true, false},
+               {"both_again", true, true}};
   engine::Rect row{};
   int id = kPlaceId;
   for (const auto& c : cases) {
