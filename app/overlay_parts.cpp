@@ -9,12 +9,7 @@ engine::SceneObject& Child(engine::World& world, engine::SceneObject& parent, co
                            engine::Vec2 anchor_min, engine::Vec2 anchor_max, engine::Vec2 pivot,
                            engine::Vec2 position, engine::Vec2 size) {
   engine::SceneObject& o = world.CreateObject(name, &parent);
-  engine::RectTransform& r = o.rect();
-  r.anchorMin = anchor_min;
-  r.anchorMax = anchor_max;
-  r.pivot = pivot;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
+  o.rect().Place(anchor_min, anchor_max, pivot, position, size);
   return o;
 }
 

@@ -108,4 +108,13 @@ void RectTransform::StretchToParent() {
   sizeDelta = {0, 0};
 }
 
+void RectTransform::Place(Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot_point, Vec2 position,
+                          Vec2 size_delta) {
+  anchorMin = anchor_min;
+  anchorMax = anchor_max;
+  pivot = pivot_point;
+  anchoredPosition = position;
+  sizeDelta = size_delta;
+}
+
 }  // namespace engine

@@ -51,6 +51,8 @@ class RectTransform : public Component {
   Rect WorldRect() const;
   // Anchors both at the same point, or stretched over the whole parent.
   void StretchToParent();
+  // Anchors, pivot, offset from the anchors and size in one go, as code-built objects want.
+  void Place(Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot_point, Vec2 position, Vec2 size_delta);
 };
 
 }  // namespace engine

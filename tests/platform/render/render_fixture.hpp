@@ -52,12 +52,7 @@ class RenderTest : public testing::Test {
                              engine::Vec2 anchor_max, engine::Vec2 pivot, engine::Vec2 position,
                              engine::Vec2 size) {
     engine::SceneObject& o = world_.CreateObject(name, &parent);
-    engine::RectTransform& r = o.rect();
-    r.anchorMin = anchor_min;
-    r.anchorMax = anchor_max;
-    r.pivot = pivot;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
+    o.rect().Place(anchor_min, anchor_max, pivot, position, size);
     return o;
   }
   // A plain colour rectangle at a top-left screen position.
