@@ -51,6 +51,9 @@ void ReplyReader::Work(std::size_t) {
     }
     reading->step_ = nullptr;  // what it captured goes here, not with the last waiter
     reading->done_.store(true, std::memory_order_release);
+    // Let go before the reading counts as finished: a worker that is not scheduled again soon
+    // would otherwise keep the last reply's document and body alive after its waiter is gone.
+    reading.reset();
     {
       std::lock_guard<std::mutex> hold(lock_);
       --pending_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -84,6 +85,22 @@ TEST(ReplyReaderTest, ManyReadingsOnSeveralWorkersEachGetTheirOwnDocument) {
     ASSERT_TRUE(readings[i]->done());
     ASSERT_TRUE(readings[i]->document().ok());
     EXPECT_EQ(readings[i]->document()->root()["A"].int64().value_or(-1), i);
+  }
+}
+
+// A reply's document is as large as several times its text: once the reader is idle, the waiter
+// holds the only reference, so letting go of it frees the document at once.
+TEST(ReplyReaderTest, AnIdleReaderKeepsNoReadingAlive) {
+  ReplyReader reader;
+  for (int i = 0; i < 200; ++i) {
+    std::weak_ptr<ReplyReading> weak;
+    {
+      auto reading = reader.Read(R"({"A": [1, 2, 3]})", [](const platform::JsonValue&) {});
+      reader.WaitIdle(std::chrono::seconds(10));
+      ASSERT_TRUE(reading->done());
+      weak = reading;
+    }
+    ASSERT_TRUE(weak.expired()) << "reading " << i << " is still held by the worker";
   }
 }
 
