@@ -6,6 +6,7 @@
 #include "engine/widgets/rect_transform.hpp"
 #include "screens/catalogue/place_marks.hpp"
 #include "screens/content/card_buttons.hpp"
+#include "screens/content/link_rules.hpp"
 #include "screens/shell/navigation.hpp"
 
 namespace screens {
@@ -19,10 +20,6 @@ constexpr int kNoPhoneSubcategory = 164;
 
 bool Shown(const core::OptionalText& t) {
   return t != "NONE";
-}
-
-bool PhoneShown(const core::OptionalText& t) {
-  return t != "NONE" && t.has_value() && t.size() > 0;
 }
 
 bool TakesNoCalls(const core::DataManager& dm) {
@@ -45,35 +42,52 @@ void PlaceFiller::OnFirstFrame() {
 }
 
 void PlaceFiller::Fill() {
+  if (!lugar) return;
   const core::Lugar& l = *lugar;
+  if (!layout_) {
+    layout_.emplace();
+    if (nombre) layout_->nombre = nombre->text;
+    if (webpage) layout_->webpage = webpage->text;
+    if (horario) layout_->horario = horario->text;
+    if (telefonos) layout_->telefonos = telefonos->text;
+    if (direccion) layout_->direccion = direccion->text;
+    if (banner) {
+      layout_->banner = banner->texture;
+      layout_->banner_color = banner->color;
+    }
+  }
+  const LayoutLook& look = *layout_;
   if (nombre) {
-    if (Shown(l.name)) nombre->text = l.name.str();
+    nombre->text = Shown(l.name) ? l.name.str() : look.nombre;
     AppendCost(nombre->text, l.cost);
   }
-  if (webpage && Shown(l.webpage)) webpage->text = l.webpage.str();
-  if (horario && Shown(l.horario)) horario->text = l.horario.str();
-  // Without a phone to show, the line and its icon take no room rather than stand empty.
-  const bool phones = PhoneShown(l.telefono1) || PhoneShown(l.telefono2);
-  if (telefonos) {
-    if (PhoneShown(l.telefono1)) telefonos->text = l.telefono1.str();
-    if (PhoneShown(l.telefono2)) telefonos->text += " / " + l.telefono2.str();
-    telefonos->object().SetActive(phones);
-  }
-  if (CallIcon) CallIcon->SetActive(phones);
-  if (direccion && Shown(l.direccion)) direccion->text = l.direccion.str();
+  if (webpage) webpage->text = Shown(l.webpage) ? l.webpage.str() : look.webpage;
+  if (horario) horario->text = Shown(l.horario) ? l.horario.str() : look.horario;
+  const core::OptionalText phones = PhoneLine(l);
+  if (telefonos) telefonos->text = phones.has_value() ? phones.str() : look.telefonos;
+  if (direccion) direccion->text = Shown(l.direccion) ? l.direccion.str() : look.direccion;
   ShowPlaceMarks(l, distance, openNow);
+  // A picture still on its way for the place shown before must not land on this one.
+  if (banner_load_ != 0) StopTask(banner_load_);
+  banner_load_ = 0;
+  if (banner) {
+    banner->texture = look.banner;
+    banner->color = look.banner_color;
+  }
   auto& services = core::SingletonManager::singleton;
-  if (!services) return;
-  if (l.url_photo.has_value() && services->RS && banner)
-    StartTask(services->RS->setImage(l.url_photo.str(), banner));
-  if (services->DM && TakesNoCalls(*services->DM)) HidePhones();
+  if (l.url_photo.has_value() && services && services->RS && banner)
+    banner_load_ = StartTask(services->RS->setImage(l.url_photo.str(), banner));
+  const bool takes_calls = !(services && services->DM && TakesNoCalls(*services->DM));
+  ShowPhones(takes_calls && phones.has_value());
+  if (auto* own = GetComponent<callBtn>()) own->SetEnabled(takes_calls);
+  if (auto* found = object().GetComponentInChildren<callBtn>(true)) found->SetEnabled(takes_calls);
 }
 
-void PlaceFiller::HidePhones() {
-  if (telefonos) telefonos->object().SetActive(false);
-  if (auto* own = GetComponent<callBtn>()) own->SetEnabled(false);
-  if (auto* found = object().GetComponentInChildren<callBtn>(true)) found->SetEnabled(false);
-  if (CallIcon) CallIcon->SetActive(false);
+// Without a phone to show, the line and its icon take no room: the lines below close up.
+void PlaceFiller::ShowPhones(bool shown) {
+  if (telefonos) telefonos->object().SetActive(shown);
+  if (CallIcon) CallIcon->SetActive(shown);
+  phone_row_.Apply({telefonos ? &telefonos->object() : nullptr, CallIcon.get()});
 }
 
 void PlaceFiller::OnFrame() {

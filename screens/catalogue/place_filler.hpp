@@ -2,6 +2,8 @@
 // One place on a list of cards: the place list, the search results and the tourist-information
 // list.
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/catalogue_records.hpp"
@@ -10,6 +12,7 @@
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/text.hpp"
+#include "screens/shell/closing_row.hpp"
 
 namespace screens {
 
@@ -31,6 +34,9 @@ class PlaceFiller : public engine::Component {
 
   // Only cards of the top package open their place.
   void Click();
+  // Draws `lugar` over the card as its layout had it, so a card filled before for another
+  // place shows nothing of that one. The card fills itself at its first frame.
+  void Fill();
 
   PASEO_COMPONENT(PlaceFiller, PASEO_FIELD(banner), PASEO_FIELD(nombre), PASEO_FIELD(webpage),
                   PASEO_FIELD(horario), PASEO_FIELD(telefonos), PASEO_FIELD(direccion),
@@ -42,8 +48,17 @@ class PlaceFiller : public engine::Component {
   void OnFrame() override;
 
  private:
-  void Fill();
-  void HidePhones();
+  // The layout's own texts and look, taken at the first fill.
+  struct LayoutLook {
+    std::string nombre, webpage, horario, telefonos, direccion;
+    std::shared_ptr<engine::Texture> banner;
+    engine::Color banner_color;
+  };
+  std::optional<LayoutLook> layout_;
+  engine::TaskId banner_load_ = 0;
+  ClosingRow phone_row_;
+
+  void ShowPhones(bool shown);
 };
 
 // Four blanks and one "$" per price level after the name; nothing when the cost is unknown (-1).

@@ -39,15 +39,6 @@ void ShareRow(engine::Button* left, engine::Button* right, RowPlaces& places) {
 
 }  // namespace
 
-core::OptionalText PhoneLine(const core::Lugar& lugar) {
-  const bool first = IsSet(lugar.telefono1);
-  const bool second = IsSet(lugar.telefono2);
-  if (first && second) return lugar.telefono1.str() + " / " + lugar.telefono2.str();
-  if (first) return lugar.telefono1;
-  if (second) return lugar.telefono2;
-  return std::nullopt;
-}
-
 void DetallesNegocioController::UpdateUI() {
   const core::Lugar& l = *lugar;
   ShowText(nombre, l.name);

@@ -70,8 +70,4 @@ class InformationDetailsController : public DetailScreen {
   void BindOwnButtons() override;
 };
 
-// The business screen's phone line: the first number, then " / " and the second when both
-// are set.
-core::OptionalText PhoneLine(const core::Lugar& lugar);
-
 }  // namespace screens

@@ -22,6 +22,15 @@ bool IsSet(const core::OptionalText& text) {
   return text.has_value() && text.size() > 0 && text != "NONE";
 }
 
+core::OptionalText PhoneLine(const core::Lugar& lugar) {
+  const bool first = IsSet(lugar.telefono1);
+  const bool second = IsSet(lugar.telefono2);
+  if (first && second) return lugar.telefono1.str() + " / " + lugar.telefono2.str();
+  if (first) return lugar.telefono1;
+  if (second) return lugar.telefono2;
+  return std::nullopt;
+}
+
 std::string WithSecureScheme(std::string_view address) {
   if (StartsWithNoCase(address, "https://") || StartsWithNoCase(address, "http://"))
     return std::string(address);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/catalogue_records.hpp"
 #include "core/optional_text.hpp"
 
 namespace engine {
@@ -16,6 +17,10 @@ namespace screens {
 
 // False for the markers of a text that is not set: absent, empty or "NONE".
 bool IsSet(const core::OptionalText& text);
+
+// The phone line of a place's screen and card: the numbers that are set, joined by " / ";
+// none when neither is.
+core::OptionalText PhoneLine(const core::Lugar& lugar);
 
 // The address with "https://" in front unless it already begins with an http or https scheme,
 // in any letter case.

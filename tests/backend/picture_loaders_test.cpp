@@ -182,7 +182,9 @@ TEST_F(PictureTest, TheMapLoaderFitsTheWidgetToTheMapHeight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.new_run) NewRun();
-    if (c.wipe_entries) ASSERT_TRUE(run().preferences.DeleteAll().ok());
+    if (c.wipe_entries) {
+      ASSERT_TRUE(run().preferences.DeleteAll().ok());
+    }
     run().log.Clear();
     widget_->rect().sizeDelta = {100, 100};
     SetMap(url, widget_);

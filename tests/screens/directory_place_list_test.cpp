@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                                l.telefono1 = std::nullopt;
                                l.telefono2 = "984 222";
                              },
-                             "Casa Azul", "layout phone / 984 222", "layout address"},
+                             "Casa Azul", "984 222", "layout address"},
                     TextCase{"empty_phones",
                              [](core::Lugar& l) {
                                l.telefono1 = "";
@@ -255,6 +255,113 @@ TEST_F(PlaceListTest, APlaceWithoutPhonesShowsNoPhoneLineNorIcon) {
     EXPECT_EQ(filler.telefonos->object().active_self(), c.shown);
     ASSERT_TRUE(filler.CallIcon);
     EXPECT_EQ(filler.CallIcon->active_self(), c.shown);
+  }
+}
+
+// Where a card's lines stand, by their top edges in the world: the phone line, the address and
+// the distance beside it, and the call button at the card's bottom.
+struct CardLines {
+  float phones, address, distance, call;
+};
+
+CardLines LinesOf(const engine::SceneObject& card) {
+  auto top = [&](const char* child) {
+    for (std::size_t i = 0; i < card.child_count(); ++i)
+      if (card.child(i).name() == child) return card.child(i).rect().WorldRect().top();
+    ADD_FAILURE() << "no " << child << " on " << card.name();
+    return 0.0f;
+  };
+  return {top("Phones"), top("Address"), top("Distance"), top("CallButton")};
+}
+
+core::LugarRef PlaceWithPhones(int id, PAQUETE paquete, core::OptionalText telefono1) {
+  core::LugarRef place = MakePlace(id, "Casa Azul", paquete);
+  place->telefono1 = std::move(telefono1);
+  place->telefono2 = std::nullopt;
+  return place;
+}
+
+// Without a phone the phone line takes no room: the address line below closes up into its
+// place, on every card kind; the card keeps its height, so its buttons stay where they were.
+TEST_F(PlaceListTest, APhonelessCardClosesUpItsPhoneLine) {
+  ASSERT_TRUE(OpenPlaceList());
+  DM().selectedSubcategoria->id = 5;  // grouped: each package has its own card
+  for (PAQUETE paquete : {PAQUETE::ORO, PAQUETE::PLATA, PAQUETE::BRONCE}) {
+    SCOPED_TRACE(static_cast<int>(paquete));
+    Show({PlaceWithPhones(1, paquete, "984 111")});
+    const CardLines with = LinesOf(*List().instancias.at(0));
+    Show({PlaceWithPhones(1, paquete, std::nullopt)});
+    const CardLines without = LinesOf(*List().instancias.at(0));
+    EXPECT_GT(with.phones, with.address);
+    EXPECT_FLOAT_EQ(without.address, with.phones);
+    EXPECT_FLOAT_EQ(without.distance, with.phones);
+    EXPECT_FLOAT_EQ(without.call, with.call);
+  }
+}
+
+// A line that something else still stands on stays open: the bronze card's open-now mark
+// shares the phone line.
+TEST_F(PlaceListTest, APhoneLineWithTheOpenMarkOnItStaysOpen) {
+  ASSERT_TRUE(OpenPlaceList());
+  shell->phone().device.clock.Set(platform::LocalDateTime{2026, 12, 25, 21, 30, 0});
+  core::LugarRef open = PlaceWithPhones(1, PAQUETE::BRONCE, std::nullopt);
+  open->horario = "Lunes a domingo de 8:00 a 22:00";
+  core::LugarRef with_phone = PlaceWithPhones(2, PAQUETE::BRONCE, "984 111");
+  Show({with_phone, open});
+  const CardLines layout = LinesOf(*List().instancias.at(0));
+  engine::SceneObject& card = *List().instancias.at(1);
+  EXPECT_TRUE(card.GetComponent<screens::PlaceFiller>()->openNow->object().active_self());
+  EXPECT_NEAR(LinesOf(card).address - card.rect().WorldRect().top(),
+              layout.address - List().instancias.at(0)->rect().WorldRect().top(), 0.01);
+}
+
+// A card filled again for another place (as a list that reuses its cards does) is drawn as
+// if it were new: the phone line opens and closes again, and nothing of the place before stays.
+TEST_F(PlaceListTest, ACardFilledAgainShowsOnlyTheNewPlace) {
+  ASSERT_TRUE(OpenPlaceList());
+  DM().selectedSubcategoria->id = 5;
+  const std::string tmpl = "Canvas/DetallesCategoria/Templates/GoldCard";
+  Find(tmpl + "/Web")->GetComponent<engine::Text>()->text = "layout web";
+  Show({PlaceWithPhones(1, PAQUETE::ORO, "984 111")});
+  const CardLines layout = LinesOf(*List().instancias.at(0));
+  const float card_top = List().instancias.at(0)->rect().WorldRect().top();
+
+  core::LugarRef phoneless = PlaceWithPhones(2, PAQUETE::ORO, std::nullopt);
+  phoneless->name = "Cenote Azul";
+  phoneless->webpage = "cenote.example";
+  core::LugarRef with_phone = PlaceWithPhones(3, PAQUETE::ORO, std::nullopt);
+  with_phone->name = "NONE";
+  with_phone->telefono2 = "984 222";
+  Show({phoneless});
+  engine::SceneObject& card = *List().instancias.at(0);
+  auto& filler = *card.GetComponent<screens::PlaceFiller>();
+  ASSERT_FLOAT_EQ(card.rect().WorldRect().top(), card_top);
+  const struct {
+    const char* name;
+    core::LugarRef place;
+    bool phones;
+    const char* nombre;
+    const char* web;
+  } fills[] = {
+      {"phoneless first", phoneless, false, "Cenote Azul", "cenote.example"},
+      {"then with a phone", with_phone, true, "", "layout web"},
+      {"phoneless again", phoneless, false, "Cenote Azul", "cenote.example"},
+  };
+  for (const auto& f : fills) {
+    SCOPED_TRACE(f.name);
+    filler.lugar = f.place;
+    filler.Fill();
+    RunFrames(1);
+    const CardLines lines = LinesOf(card);
+    EXPECT_EQ(filler.telefonos->object().active_self(), f.phones);
+    EXPECT_EQ(filler.CallIcon->active_self(), f.phones);
+    EXPECT_FLOAT_EQ(lines.address, f.phones ? layout.address : layout.phones);
+    EXPECT_FLOAT_EQ(lines.call, layout.call);
+    if (f.phones) {
+      EXPECT_EQ(filler.telefonos->text, "984 222");
+    }
+    EXPECT_EQ(filler.nombre->text, f.nombre);
+    EXPECT_EQ(filler.webpage->text, f.web);
   }
 }
 
