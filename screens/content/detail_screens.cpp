@@ -4,6 +4,7 @@
 #include "core/singleton_manager.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "screens/content/link_rules.hpp"
+#include "screens/shell/google_maps_placement.hpp"
 #include "screens/shell/navigation.hpp"
 
 namespace screens {
@@ -52,10 +53,22 @@ void DetallesNegocioController::UpdateUI() {
   ShowButton(menuBtn, IsSet(l.url_menu));
   ShowButton(reserveBtn, l.can_reserve);
   ShareRow(menuBtn.get(), reserveBtn.get(), menu_reserve_);
+  CloseMenuRow();
   ShowButton(callBtn, IsSet(l.telefono1));
   ShowButton(webBtn, IsSet(l.webpage));
   ShowButton(mapsBtn, IsSet(l.direccionCompleta));
   ShowButton(openMaps, IsSet(l.direccionCompleta));
+}
+
+// With neither button their row takes no room: what stands below moves up, the content is as
+// much shorter, and the live map below it comes into view as much sooner.
+void DetallesNegocioController::CloseMenuRow() {
+  if (!menuBtn || !reserveBtn) return;
+  const float taken = menu_row_.Apply({&menuBtn->object(), &reserveBtn->object()});
+  SizeMapScroll* map = object().GetComponentInChildren<SizeMapScroll>(true);
+  if (!map) return;
+  if (!map_threshold_) map_threshold_ = map->threshold;
+  map->threshold = *map_threshold_ - taken;
 }
 
 void DetallesNegocioController::BindOwnButtons() {

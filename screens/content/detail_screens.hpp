@@ -2,7 +2,10 @@
 // The three place detail screens, chosen by the place's type: the business (restaurant)
 // details, the tour details and the basic details of every other place.
 
+#include <optional>
+
 #include "screens/content/detail_screen.hpp"
+#include "screens/shell/closing_row.hpp"
 
 namespace screens {
 
@@ -33,6 +36,10 @@ class DetallesNegocioController : public DetailScreen {
 
  private:
   RowPlaces menu_reserve_;  // the menu and reservation buttons' row
+  ClosingRow menu_row_{ClosingRow::Container::kShrinks};
+  std::optional<float> map_threshold_;  // the live map's, as laid out
+
+  void CloseMenuRow();
 };
 
 class DetallesTour : public DetailScreen {

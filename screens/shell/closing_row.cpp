@@ -14,7 +14,7 @@ void ClosingRow::Take(engine::SceneObject& container) {
     engine::SceneObject& child = container.child(i);
     const engine::RectTransform& r = child.rect();
     const float height = r.size().y;
-    places_.push_back({engine::Ref<engine::SceneObject>(child), r.anchoredPosition,
+    places_.push_back({engine::Ref<engine::SceneObject>(child), r.anchoredPosition.y,
                        r.anchoredPosition.y + (1 - r.pivot.y) * height, height,
                        r.anchorMin.y == 1 && r.anchorMax.y == 1});
   }
@@ -22,7 +22,7 @@ void ClosingRow::Take(engine::SceneObject& container) {
 
 void ClosingRow::PutBack(engine::SceneObject& container) const {
   for (const Place& p : places_)
-    if (p.child) p.child->rect().anchoredPosition = p.position;
+    if (p.child) p.child->rect().anchoredPosition.y = p.y;
   if (container_ == Container::kShrinks)
     container.rect().SetSizeWithCurrentAnchors(engine::Axis::kVertical, height_);
 }

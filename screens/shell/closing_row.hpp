@@ -9,9 +9,9 @@
 //   CallIcon->SetActive(has_phone);
 //   phone_row_.Apply({&telefonos->object(), CallIcon.get()});
 //
-// The layout's places are taken at the first call; every call first puts each child back at
-// its place, so a container filled again for other content (a reused card) is right whichever
-// way the row went before.
+// The layout's vertical places are taken at the first call (the horizontal ones are left to
+// others); every call first puts each child back at its place, so a container filled again for
+// other content (a reused card) is right whichever way the row went before.
 
 #include <initializer_list>
 #include <vector>
@@ -37,7 +37,7 @@ class ClosingRow {
  private:
   struct Place {
     engine::Ref<engine::SceneObject> child;
-    engine::Vec2 position;
+    float y;    // anchoredPosition.y: only the vertical places are this row's
     float top;  // its top edge, measured from the container's top (0 or below)
     float height;
     bool top_anchored;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/widgets/text.hpp"
 #include "platform/native_maps.hpp"
 #include "platform/percent_encoding.hpp"
+#include "screens/shell/google_maps_placement.hpp"
 #include "tests/screens/content_details_fixture.hpp"
 
 namespace screens_test {
@@ -180,8 +182,22 @@ TEST_F(DetailsTest, TheBusinessMenuAndReservationButtonsOpenTheirScreens) {
   EXPECT_TRUE(LoggedLine("MakeReservation"));
 }
 
+class MenuRowTest : public DetailsTest {
+ protected:
+  // A business of its own id with or without a menu and a reservation.
+  void OpenBusiness(bool menu, bool reserve, int id) {
+    Open(
+        kBusiness,
+        [&](core::Lugar& l) {
+          l.url_menu = menu ? core::OptionalText("http://127.0.0.1/menu.jpg") : "NONE";
+          l.can_reserve = reserve;
+        },
+        id);
+  }
+};
+
 // The menu and reservation buttons share a row: one left alone spans it, leaving no gap.
-TEST_F(DetailsTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
+TEST_F(MenuRowTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
   ASSERT_TRUE(StartApp());
   const struct {
     const char* name;
@@ -194,13 +210,7 @@ TEST_F(DetailsTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
   int id = kPlaceId;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Open(
-        kBusiness,
-        [&](core::Lugar& l) {
-          l.url_menu = c.menu ? core::OptionalText("http://127.0.0.1/menu.jpg") : "NONE";
-          l.can_reserve = c.reserve;
-        },
-        id++);
+    OpenBusiness(c.menu, c.reserve, id++);
     const engine::Rect menu = Find(Content(kBusiness, "Menu"))->rect().WorldRect();
     const engine::Rect reserve = Find(Content(kBusiness, "Reserve"))->rect().WorldRect();
     if (c.menu && c.reserve) {
@@ -215,6 +225,65 @@ TEST_F(DetailsTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
     }
     EXPECT_EQ(Active(Content(kBusiness, "Menu")), c.menu);
     EXPECT_EQ(Active(Content(kBusiness, "Reserve")), c.reserve);
+    Send("BackToHome");
+    RunFrames(2);
+  }
+}
+
+// Without the menu and the reservation their row takes no room: what stands below moves up
+// into it, the content is that much shorter, and the live map still shows exactly as far as its
+// area has scrolled into view. Shown again for a place with either, the row is back.
+TEST_F(MenuRowTest, AnEmptyMenuAndReservationRowTakesNoRoom) {
+  ASSERT_TRUE(StartApp());
+  struct Layout {
+    float menu, directions, description, content;
+  };
+  auto measure = [&] {
+    auto top = [&](const char* name) {
+      return Find(Content(kBusiness, name))->rect().WorldRect().top();
+    };
+    return Layout{top("Menu"), top("Directions"), top("Description"),
+                  Find(Content(kBusiness, ""))->rect().size().y};
+  };
+  // How tall the live map is when its area has scrolled `into` layout units into view.
+  auto map_height = [&](float into) {
+    engine::RectTransform& content = Find(Content(kBusiness, ""))->rect();
+    const float units = content.WorldScale().y;
+    const float viewport_bottom = Find("Canvas/DetallesNegocio/Scroll")->rect().WorldRect().y;
+    content.anchoredPosition.y = 0;
+    const float area_top = Find(Content(kBusiness, "MapArea"))->rect().WorldRect().top();
+    content.anchoredPosition.y = (viewport_bottom - area_top) / units + into;
+    auto* map = Find(Content(kBusiness, "MapArea"))->GetComponent<screens::SizeMapScroll>();
+    map->Place();
+    const float height = map->height / units;
+    content.anchoredPosition.y = 0;
+    return height;
+  };
+  const struct {
+    const char* name;
+    bool menu, reserve;
+  } cases[] = {{"both", true, true},
+               {"neither", false, false},
+               {"reservation_only", false, true},
+               {"neither_again", false, false},
+               {"menu_only", true, false}};
+  std::optional<Layout> laid_out;
+  int id = kPlaceId;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenBusiness(c.menu, c.reserve, id++);
+    const Layout now = measure();
+    if (!laid_out) laid_out = now;
+    if (c.menu || c.reserve) {
+      EXPECT_FLOAT_EQ(now.directions, laid_out->directions);
+      EXPECT_FLOAT_EQ(now.content, laid_out->content);
+    } else {
+      EXPECT_FLOAT_EQ(now.directions, laid_out->menu);
+      const float step = laid_out->directions - laid_out->menu;  // in world units
+      EXPECT_FLOAT_EQ(now.description, laid_out->description - step);
+      EXPECT_LT(now.content, laid_out->content);
+    }
+    EXPECT_NEAR(map_height(50), 50, 0.01);
     Send("BackToHome");
     RunFrames(2);
   }
