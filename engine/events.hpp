@@ -37,6 +37,8 @@ class PointerClickHandler {
 class DragHandler {
  public:
   virtual ~DragHandler() = default;
+  // A press that may become a drag: sent to the drag candidate when the pointer goes down.
+  virtual void OnInitializePotentialDrag(const PointerEvent&) {}
   virtual void OnBeginDrag(const PointerEvent& event) = 0;
   virtual void OnDrag(const PointerEvent& event) = 0;
   virtual void OnEndDrag(const PointerEvent& event) = 0;

@@ -130,6 +130,8 @@ void Input::Down(Vec2 screen) {
   drag_candidate_ = TargetFor<DragHandler>(hit);
   drag_target_.reset();
   PointerEvent pe{press_position_, press_position_, {}, {}};
+  Send<DragHandler>(world_, drag_candidate_.get(),
+                    [&](DragHandler& h) { h.OnInitializePotentialDrag(pe); });
   Send<PointerDownHandler>(world_, down_target_.get(),
                            [&](PointerDownHandler& h) { h.OnPointerDown(pe); });
 }

@@ -3,7 +3,7 @@
 //   - a press and release over the same click handler (a Button, an InputField) is a click,
 //     unless the pointer moved more than drag_threshold first: then the press becomes a drag
 //     of the innermost DragHandler object under it (a ScrollRect, or whatever hands drags
-//     over to one);
+//     over to one), which is told of the press when it goes down (a gliding list stops);
 //   - the wheel goes to the innermost ScrollHandler under the pointer;
 //   - typed text and Backspace go to the focused InputField, Enter submits it;
 //   - a press anywhere but the focused field ends its edit.

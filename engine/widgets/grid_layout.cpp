@@ -21,15 +21,15 @@ float AlignY(Alignment a) {
 }
 }  // namespace
 
-int GridLayout::ActiveChildCount() const {
-  int n = 0;
+int GridLayout::CellCount() const {
+  int n = std::max(0, firstCell);
   for (std::size_t i = 0; i < object().child_count(); ++i)
     if (TakesCell(object().child(i))) ++n;
   return n;
 }
 
 int GridLayout::columns() const {
-  int n = ActiveChildCount();
+  int n = CellCount();
   int count = std::max(1, constraintCount);
   int cols;
   if (constraint == GridConstraint::kFixedColumnCount) {
@@ -45,7 +45,7 @@ int GridLayout::columns() const {
 }
 
 int GridLayout::rows() const {
-  int n = ActiveChildCount();
+  int n = CellCount();
   int cols = columns();
   return n == 0 ? 0 : (n + cols - 1) / cols;
 }
@@ -60,7 +60,7 @@ void GridLayout::LayoutNow() {
   float free_h = r.height - paddingTop - paddingBottom - block_h;
   float left = r.x + paddingLeft + free_w * AlignX(childAlignment);
   float top = r.top() - paddingTop - free_h * AlignY(childAlignment);
-  int i = 0;
+  int i = std::max(0, firstCell);
   for (std::size_t k = 0; k < object().child_count(); ++k) {
     SceneObject& child = object().child(k);
     if (!TakesCell(child)) continue;

@@ -13,7 +13,9 @@ inline constexpr std::array<std::string_view, 3> kGridConstraintNames = {
     "Flexible", "FixedColumnCount", "FixedRowCount"};
 
 // Places its active children in cells, row by row from the top-left; children that are
-// being destroyed take no cell. Runs in the frame's layout phase and when shown.
+// being destroyed take no cell. Runs in the frame's layout phase and when shown. The cells
+// before `firstCell` stay empty: a list that makes entries only for what is in view (a
+// recycled list) has its first entry laid out where that entry's cell is.
 class GridLayout : public Component {
  public:
   Vec2 cellSize{100, 100};
@@ -25,6 +27,7 @@ class GridLayout : public Component {
   GridConstraint constraint = GridConstraint::kFlexible;
   int constraintCount = 2;
   Alignment childAlignment = Alignment::kUpperLeft;
+  int firstCell = 0;  // set by code, not by layouts
 
   void LayoutNow();
   // Rows and columns the children take with the current rectangle.
@@ -41,7 +44,8 @@ class GridLayout : public Component {
   void OnShow() override { LayoutNow(); }
 
  private:
-  int ActiveChildCount() const;
+  // The cells laid out: the empty ones before `firstCell`, then one per active child.
+  int CellCount() const;
 };
 
 }  // namespace engine

@@ -10,6 +10,12 @@ namespace engine {
 
 namespace {
 constexpr float kEpsilon = 0.01f;
+// Below this speed (world units per second) a glide ends.
+constexpr float kStopSpeed = 5;
+// How fast the measured speed follows the movement of each frame (per second).
+constexpr float kVelocityFollow = 10;
+// Wheel steps this close together are one run, which glides on once it ends.
+constexpr double kWheelRunGap = 0.1;
 
 // The content's bounds and the view's, both in the viewport's local space.
 struct Bounds {
@@ -59,6 +65,7 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
   Vec2 s = view.WorldScale();
   Vec3 pos = content->position();
   content->SetPosition({pos.x + delta_local.x * s.x, pos.y + delta_local.y * s.y, pos.z});
+  velocity_ = {};  // placed by code: no glide goes on from there
   UpdateBounds();
 }
 
@@ -70,20 +77,20 @@ void ScrollRect::SetHorizontalNormalizedPosition(float x) {
   SetNormalizedPosition({x, normalizedPosition().y});
 }
 
-void ScrollRect::MoveContent(Vec2 delta_world) {
-  if (!content) return;
+Vec2 ScrollRect::MoveContent(Vec2 delta_world) {
+  if (!content) return {};
   if (!horizontal) delta_world.x = 0;
   if (!vertical) delta_world.y = 0;
   Vec3 pos = content->position();
   content->SetPosition({pos.x + delta_world.x, pos.y + delta_world.y, pos.z});
+  Vec2 taken = Clamp();
   UpdateBounds();
+  return taken;
 }
 
 // Content larger than its view may not leave a gap at either end; content that fits is left
-// where the layout put it.
-void ScrollRect::UpdateBounds() {
-  HookScrollbars();
-  if (!content) return;
+// where the layout put it. Returns the shift, in world units.
+Vec2 ScrollRect::Clamp() {
   RectTransform& view = ViewportRect();
   Bounds b = Measure(view, *content);
   Vec2 shift;
@@ -95,12 +102,19 @@ void ScrollRect::UpdateBounds() {
     if (b.content.y > b.view.y) shift.y = b.view.y - b.content.y;
     if (b.content.top() < b.view.top()) shift.y = b.view.top() - b.content.top();
   }
-  if (shift.x != 0 || shift.y != 0) {
-    Vec2 s = view.WorldScale();
-    Vec3 pos = content->position();
-    content->SetPosition({pos.x + shift.x * s.x, pos.y + shift.y * s.y, pos.z});
-    b = Measure(view, *content);
-  }
+  if (shift.x == 0 && shift.y == 0) return {};
+  Vec2 s = view.WorldScale();
+  Vec3 pos = content->position();
+  content->SetPosition({pos.x + shift.x * s.x, pos.y + shift.y * s.y, pos.z});
+  return {shift.x * s.x, shift.y * s.y};
+}
+
+void ScrollRect::UpdateBounds() {
+  HookScrollbars();
+  if (!content) return;
+  Clamp();
+  RectTransform& view = ViewportRect();
+  Bounds b = Measure(view, *content);
   Vec2 n = normalizedPosition();
   syncing_ = true;
   if (Scrollbar* bar = horizontalScrollbar.get()) {
@@ -153,8 +167,22 @@ void ScrollRect::HookScrollbars() {
   hook(verticalScrollbar, hooked_vertical_, true);
 }
 
+void ScrollRect::OnHide() {
+  dragging_ = false;
+  velocity_ = {};
+  wheel_steps_ = 0;
+}
+
+// A finger put down on a gliding list holds it where it is.
+void ScrollRect::OnInitializePotentialDrag(const PointerEvent&) {
+  velocity_ = {};
+}
+
 void ScrollRect::OnBeginDrag(const PointerEvent&) {
-  if (shown()) dragging_ = true;
+  if (!shown()) return;
+  dragging_ = true;
+  velocity_ = {};
+  wheel_steps_ = 0;
 }
 
 // Moves by the event's own delta, so steps handed over without a beginning still scroll.
@@ -177,8 +205,56 @@ void ScrollRect::OnScroll(const PointerEvent& e) {
     if (std::abs(d.y) > std::abs(d.x)) d.x = d.y;
     d.y = 0;
   }
+  // A step after a pause begins a new run, which holds a glide where it is.
+  const double now = world().time();
+  if (wheel_steps_ == 0 || now - last_wheel_time_ > kWheelRunGap) {
+    wheel_steps_ = 0;
+    velocity_ = {};
+  }
+  ++wheel_steps_;
+  last_wheel_time_ = now;
   Vec2 s = ViewportRect().WorldScale();
   MoveContent({d.x * scrollSensitivity * s.x, d.y * scrollSensitivity * s.y});
+}
+
+// Input comes before the frame steps, so each step sees the movement of its frame: while a
+// finger (or a run of wheel steps) moves the content the speed is measured, afterwards it is
+// spent.
+void ScrollRect::OnFrame() {
+  if (!content) return;
+  const double now = world().time();
+  const float dt = last_frame_time_ < 0 ? 0 : static_cast<float>(now - last_frame_time_);
+  last_frame_time_ = now;
+  if (dt <= 0) {
+    tracked_position_ = content->position();
+    return;
+  }
+  bool wheeling = wheel_steps_ > 0 && now - last_wheel_time_ <= kWheelRunGap;
+  if (wheel_steps_ > 0 && !wheeling) {
+    if (wheel_steps_ < 2) velocity_ = {};  // a lone step is not a swipe
+    wheel_steps_ = 0;
+  }
+  if (dragging_ || wheeling) {
+    const Vec3 pos = content->position();
+    const Vec2 moved{(pos.x - tracked_position_.x) / dt, (pos.y - tracked_position_.y) / dt};
+    const float follow = std::min(1.f, dt * kVelocityFollow);
+    velocity_ = {velocity_.x + (moved.x - velocity_.x) * follow,
+                 velocity_.y + (moved.y - velocity_.y) * follow};
+  } else if (inertia && (velocity_.x != 0 || velocity_.y != 0)) {
+    const float keep = std::pow(std::clamp(decelerationRate, 0.f, 1.f), dt);
+    velocity_ = {velocity_.x * keep, velocity_.y * keep};
+    if (std::hypot(velocity_.x, velocity_.y) < kStopSpeed) {
+      velocity_ = {};
+    } else {
+      // Meeting an end stops the glide along that axis.
+      const Vec2 taken = MoveContent({velocity_.x * dt, velocity_.y * dt});
+      if (taken.x != 0) velocity_.x = 0;
+      if (taken.y != 0) velocity_.y = 0;
+    }
+  } else {
+    velocity_ = {};
+  }
+  tracked_position_ = content->position();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "backend/request_system.hpp"
 #include "backend/screen_call.hpp"
 #include "core/singleton_manager.hpp"
+#include "engine/widgets/grid_layout.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/world.hpp"
 #include "screens/shell/layout_helpers.hpp"
@@ -44,30 +45,57 @@ void CategorySliderFiller::OnFirstFrame() {
 void CategorySliderFiller::OnFixedStep() {
   if (!categoria) return;
   if (categoriaTxt) categoriaTxt->text = categoria->name.str();
-  if (instancias.size() != categoria->lugares.size()) UpdateUI();
-  if (noelementsTxt) noelementsTxt->object().SetActive(instancias.empty());
+  if (tiles_.size() != categoria->lugares.size()) UpdateUI();
+  if (noelementsTxt) noelementsTxt->object().SetActive(tiles_.size() == 0);
   rect().SetSize(StripSize(world().screen_size()));
 }
 
+void CategorySliderFiller::OnFrame() {
+  tiles_.Update();
+}
+
 void CategorySliderFiller::UpdateUI() {
-  DestroyEntries(instancias);
-  if (!categoria || !sliderPrefab || !sliderPrefabParent) return;
-  RebuildList(instancias, *sliderPrefab, *sliderPrefabParent, categoria->lugares,
-              [](engine::SceneObject& tile, const core::LugarRef& place) {
-                if (auto* filler = tile.GetComponent<SliderCategoryElementFiller>())
-                  filler->sliderLugar = place;
-              });
+  places_.clear();
+  if (!categoria || !sliderPrefab || !sliderPrefabParent) {
+    tiles_.Clear();
+    return;
+  }
+  places_ = categoria->lugares;
+  // Along the row, where its grid puts the cells, or side by side.
+  std::vector<const engine::SceneObject*> kinds(places_.size(), sliderPrefab.get());
+  std::vector<std::pair<const engine::SceneObject*, float>> widths(
+      places_.size(), {sliderPrefab.get(), sliderPrefab->rect().size().x});
+  const auto* grid = sliderPrefabParent->GetComponent<engine::GridLayout>();
+  tiles_.Reset(*sliderPrefabParent, engine::Axis::kHorizontal,
+               grid ? GridSlots(*grid, engine::Axis::kHorizontal, kinds) : StackedSlots(widths, 0),
+               [this](engine::SceneObject& tile, std::size_t slot) {
+                 if (auto* filler = tile.GetComponent<SliderCategoryElementFiller>())
+                   filler->Show(places_[slot]);
+               });
   adjustSize = sliderPrefabParent->GetComponent<AdjustSize>();
-  if (adjustSize) adjustSize->amountElements = static_cast<int>(instancias.size());
+  if (adjustSize) adjustSize->amountElements = static_cast<int>(tiles_.size());
 }
 
 void SliderCategoryElementFiller::OnFirstFrame() {
-  if (!sliderLugar) return;
+  if (btn) btn->AddListener([this] { Click(); });
+  if (sliderLugar) Fill();
+}
+
+void SliderCategoryElementFiller::Show(const core::LugarRef& place) {
+  sliderLugar = place;
+  if (sliderLugar && filled_) Fill();
+}
+
+// Everything is set whatever the tile showed before: the name, and the picture, which the
+// loader tints black until it has the new one.
+void SliderCategoryElementFiller::Fill() {
+  filled_ = true;
+  if (picture_ != 0) StopTask(picture_);
+  picture_ = 0;
   if (placeName) placeName->text = sliderLugar->name.str();
   auto& services = core::SingletonManager::singleton;
   if (services && services->RS && placeImg)
-    StartTask(services->RS->setImage(sliderLugar->url_photo.str(), placeImg));
-  if (btn) btn->AddListener([this] { Click(); });
+    picture_ = StartTask(services->RS->setImage(sliderLugar->url_photo.str(), placeImg));
 }
 
 void SliderCategoryElementFiller::Click() {

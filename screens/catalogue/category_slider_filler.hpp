@@ -12,6 +12,7 @@
 #include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/scroll_rect.hpp"
 #include "engine/widgets/text.hpp"
+#include "screens/catalogue/recycled_list.hpp"
 
 namespace screens {
 
@@ -23,13 +24,15 @@ class CategorySliderFiller : public engine::Component {
   engine::Ref<engine::Text> categoriaTxt;
   engine::Ref<engine::SceneObject> sliderPrefab;
   engine::Ref<engine::SceneObject> sliderPrefabParent;
-  std::vector<engine::Ref<engine::SceneObject>> instancias;
+  std::vector<engine::Ref<engine::SceneObject>> instancias;  // the tiles in view, in order
   engine::Ref<AdjustSize> adjustSize;
   engine::Ref<engine::Text> noelementsTxt;
   bool isInfoTourist = false;
 
-  // One tile per place of the category, in list order.
+  // One tile per place of the category, in list order; made only for those in view.
   void UpdateUI();
+  // The tiles laid out, in view or not.
+  const RecycledList& tiles() const { return tiles_; }
 
   PASEO_COMPONENT(CategorySliderFiller, PASEO_FIELD(categoriaTxt), PASEO_FIELD(sliderPrefab),
                   PASEO_FIELD(sliderPrefabParent), PASEO_FIELD(noelementsTxt),
@@ -37,7 +40,12 @@ class CategorySliderFiller : public engine::Component {
 
  protected:
   void OnFirstFrame() override;
+  void OnFrame() override;
   void OnFixedStep() override;
+
+ private:
+  core::LugarList places_;  // the places laid out, in tile order
+  RecycledList tiles_{instancias};
 };
 
 // One place tile of a strip or slider; choosing it opens the place.
@@ -50,12 +58,19 @@ class SliderCategoryElementFiller : public engine::Component {
   std::string event_name;  // not used
 
   void Click();
+  // The tile drawn for `place`: at its first frame when it has had none yet, else at once.
+  void Show(const core::LugarRef& place);
 
   PASEO_COMPONENT(SliderCategoryElementFiller, PASEO_FIELD(placeName), PASEO_FIELD(placeImg),
                   PASEO_FIELD(btn), PASEO_FIELD(event_name))
 
  protected:
   void OnFirstFrame() override;
+
+ private:
+  void Fill();
+  bool filled_ = false;
+  engine::TaskId picture_ = 0;
 };
 
 // A strip spans the screen's width in a layout 1920 units high, and is 600 units tall.

@@ -62,6 +62,7 @@ void DetallesCategoriaController::OnHide() {
 
 void DetallesCategoriaController::OnFrame() {
   if (parent) parent->rect().SetLocalPosition(originalPos);
+  cards_.Update();
 }
 
 std::string DetallesCategoriaController::ListKey() const {
@@ -76,7 +77,7 @@ std::size_t DetallesCategoriaController::CardsDue() const {
 void DetallesCategoriaController::OnFixedStep() {
   // Compared with the cards the places should give, not with the places: a grouped list shows
   // no card for places without a package, and would otherwise be rebuilt on every tick.
-  if (instancias.size() != CardsDue()) UpdateUI();
+  if (cards_.size() != CardsDue()) UpdateUI();
 }
 
 void DetallesCategoriaController::UpdateUI() {
@@ -85,16 +86,11 @@ void DetallesCategoriaController::UpdateUI() {
     header->text = categoria->name.str();
     if (categoria->has_subcategories && subcategoria) header->text = subcategoria->name.str();
   }
-  DestroyEntries(instancias);
   sizeY = 0;
   if (!parent) return;
-  const CardTemplates templates{goldPrefab, silverPrefab, broncePrefab};
   core::LugarList sorted;
-  const core::LugarList& shown = InShownOrder(nearMe, lugares, sorted);
-  ForEachCard(shown, Grouped(), [&](const core::LugarRef& place, CardKind kind) {
-    if (const engine::SceneObject* card = templates.For(kind))
-      AddPlaceCard(*card, *parent, place, CardPlacement::kStacked, sizeY, instancias);
-  });
+  sizeY = cards_.Lay(*parent, InShownOrder(nearMe, lugares, sorted), Grouped(),
+                     {goldPrefab, silverPrefab, broncePrefab});
   if (content)
     content->rect().SetSizeWithCurrentAnchors(engine::Axis::kVertical, sizeY + kContentTail);
   parent->rect().SetSizeWithCurrentAnchors(engine::Axis::kVertical, sizeY);

@@ -11,6 +11,7 @@
 #include "engine/ref.hpp"
 #include "engine/widgets/text.hpp"
 #include "screens/catalogue/near_me_chip.hpp"
+#include "screens/catalogue/place_cards.hpp"
 
 namespace screens {
 
@@ -26,7 +27,7 @@ class DetallesCategoriaController : public engine::Component {
   engine::Ref<engine::SceneObject> pivot;  // not used
   engine::Ref<engine::SceneObject> content;
   float sizeY = 0;
-  std::vector<engine::Ref<engine::SceneObject>> instancias;
+  std::vector<engine::Ref<engine::SceneObject>> instancias;  // the cards in view, in order
   engine::Ref<engine::Text> header;
   engine::Vec3 originalPos;
   bool firstTime = true;
@@ -41,6 +42,8 @@ class DetallesCategoriaController : public engine::Component {
   static bool Grouped();
   // The cards the places should give now; the list is rebuilt when it has another number.
   std::size_t CardsDue() const;
+  // The cards laid out, in view or not.
+  const PlaceCards& cards() const { return cards_; }
 
   PASEO_COMPONENT(DetallesCategoriaController, PASEO_FIELD(goldPrefab), PASEO_FIELD(silverPrefab),
                   PASEO_FIELD(broncePrefab), PASEO_FIELD(parent), PASEO_FIELD(pivot),
@@ -59,6 +62,7 @@ class DetallesCategoriaController : public engine::Component {
   // Which list is shown: the subcategory's, or the category's when it has none.
   std::string ListKey() const;
   std::string loaded_key_;  // the list whose places `lugares` holds
+  PlaceCards cards_{instancias};
 };
 
 }  // namespace screens

@@ -1,8 +1,7 @@
 #include "screens/catalogue/place_cards.hpp"
 
-#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/grid_layout.hpp"
 #include "screens/catalogue/place_filler.hpp"
-#include "screens/shell/navigation.hpp"
 
 namespace screens {
 
@@ -47,21 +46,43 @@ engine::SceneObject* CardTemplates::For(CardKind kind) const {
   return bronze.get();
 }
 
-engine::SceneObject* AddPlaceCard(const engine::SceneObject& card_template,
-                                  engine::SceneObject& parent, const core::LugarRef& place,
-                                  CardPlacement placement, float& sizeY,
-                                  std::vector<engine::Ref<engine::SceneObject>>& instancias) {
-  engine::SceneObject& card = MakeEntry(card_template, parent, [&](engine::SceneObject& entry) {
-    if (auto* filler = entry.GetComponent<PlaceFiller>()) filler->lugar = place;
-  });
-  if (placement == CardPlacement::kStacked) {
-    engine::RectTransform& r = card.rect();
-    r.anchoredPosition.y -= sizeY;
+namespace {
+
+PlaceFiller* FillerOf(const engine::SceneObject& card) {
+  return card.GetComponentInChildren<PlaceFiller>(true);
+}
+
+}  // namespace
+
+float PlaceCards::Lay(engine::SceneObject& parent, const core::LugarList& lugares, bool grouped,
+                      const CardTemplates& templates, const PlaceTest& keep) {
+  places_.clear();
+  std::vector<const engine::SceneObject*> kinds;
+  ForEachCard(
+      lugares, grouped,
+      [&](const core::LugarRef& place, CardKind kind) {
+        if (const engine::SceneObject* card = templates.For(kind)) {
+          places_.push_back(place);
+          kinds.push_back(card);
+        }
+      },
+      keep);
+  std::vector<std::pair<const engine::SceneObject*, float>> heights;
+  heights.reserve(kinds.size());
+  float height = 0;
+  for (const engine::SceneObject* card : kinds) {
+    const PlaceFiller* filler = FillerOf(*card);
+    heights.emplace_back(card, filler ? filler->sizeY : 0);
+    height += heights.back().second + kCardGap;
   }
-  const PlaceFiller* filler = card.GetComponent<PlaceFiller>();
-  sizeY += (filler ? filler->sizeY : 0) + kCardGap;
-  instancias.emplace_back(card);
-  return &card;
+  const auto* grid = parent.GetComponent<engine::GridLayout>();
+  cards_.Reset(parent, engine::Axis::kVertical,
+               grid ? GridSlots(*grid, engine::Axis::kVertical, kinds)
+                    : StackedSlots(heights, kCardGap),
+               [this](engine::SceneObject& card, std::size_t slot) {
+                 if (PlaceFiller* filler = FillerOf(card)) filler->Show(places_[slot]);
+               });
+  return height;
 }
 
 }  // namespace screens

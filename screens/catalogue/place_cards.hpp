@@ -9,6 +9,7 @@
 #include "core/catalogue_records.hpp"
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"
+#include "screens/catalogue/recycled_list.hpp"
 
 namespace screens {
 
@@ -33,17 +34,29 @@ struct CardTemplates {
   engine::SceneObject* For(CardKind kind) const;
 };
 
-enum class CardPlacement {
-  kStacked,   // moved down by the height of the cards before it
-  kByParent,  // left where the container's own layout puts it
-};
+// The cards of one list, recycled (screens/catalogue/recycled_list.hpp): made only for the
+// places in view, each drawn by its PlaceFiller. Cards stack `kCardGap` apart, or stand where
+// the container's grid puts them.
+class PlaceCards {
+ public:
+  // `instancias`: the screen's list of the cards in use, in order.
+  explicit PlaceCards(std::vector<engine::Ref<engine::SceneObject>>& instancias)
+      : cards_(instancias) {}
 
-// Makes one card for `place` under `parent` from its template, records it in `instancias`, and
-// adds its height plus a gap of 50 to `sizeY`. Null when the template is missing.
-engine::SceneObject* AddPlaceCard(const engine::SceneObject& card_template,
-                                  engine::SceneObject& parent, const core::LugarRef& place,
-                                  CardPlacement placement, float& sizeY,
-                                  std::vector<engine::Ref<engine::SceneObject>>& instancias);
+  // Lays out the cards ForEachCard gives (a place whose template is missing gets none) and
+  // returns their height: each card's `sizeY` plus the gap.
+  float Lay(engine::SceneObject& parent, const core::LugarList& lugares, bool grouped,
+            const CardTemplates& templates, const PlaceTest& keep = {});
+  void Update() { cards_.Update(); }
+  // The places laid out, in card order.
+  const core::LugarList& places() const { return places_; }
+  std::size_t size() const { return places_.size(); }
+  const RecycledList& list() const { return cards_; }
+
+ private:
+  RecycledList cards_;
+  core::LugarList places_;
+};
 
 inline constexpr float kCardGap = 50;
 

@@ -41,6 +41,13 @@ void PlaceFiller::OnFirstFrame() {
   if (lugar) Fill();
 }
 
+void PlaceFiller::Show(const core::LugarRef& place) {
+  lugar = place;
+  if (!layout_ || !lugar) return;
+  Fill();
+  RefreshCardButtons(object());
+}
+
 void PlaceFiller::Fill() {
   if (!lugar) return;
   const core::Lugar& l = *lugar;

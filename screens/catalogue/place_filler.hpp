@@ -37,6 +37,9 @@ class PlaceFiller : public engine::Component {
   // Draws `lugar` over the card as its layout had it, so a card filled before for another
   // place shows nothing of that one. The card fills itself at its first frame.
   void Fill();
+  // The card given `place` (a recycled list's card): drawn at its first frame when it has had
+  // none yet, else at once, its buttons shown again for the new place.
+  void Show(const core::LugarRef& place);
 
   PASEO_COMPONENT(PlaceFiller, PASEO_FIELD(banner), PASEO_FIELD(nombre), PASEO_FIELD(webpage),
                   PASEO_FIELD(horario), PASEO_FIELD(telefonos), PASEO_FIELD(direccion),

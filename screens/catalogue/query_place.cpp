@@ -48,13 +48,16 @@ void QueryPlace::hideSearch() {
   if (queryIF) queryIF->SetText("");
 }
 
+void QueryPlace::OnFrame() {
+  cards_.Update();
+}
+
 void QueryPlace::OnFixedStep() {
-  if (nofoundTxt) nofoundTxt->SetActive(instancias.empty());
+  if (nofoundTxt) nofoundTxt->SetActive(cards_.size() == 0);
   if (closeBtn) closeBtn->SetActive(queryIF && !queryIF->text().empty());
 }
 
 void QueryPlace::UpdateUI() {
-  DestroyEntries(instancias);
   DestroyEntries(instanciasCategoria);
   auto& services = core::SingletonManager::singleton;
   if (services && services->DM && prefabCategory && categoryParent) {
@@ -77,7 +80,6 @@ void QueryPlace::UpdateUI() {
 }
 
 void QueryPlace::UpdateUIFiltered() {
-  DestroyEntries(instancias);
   AddCards([this](const core::Lugar& l) { return l.category_id == filter; });
 }
 
@@ -88,22 +90,15 @@ void QueryPlace::RedrawCards() {
     UpdateUIFiltered();
     return;
   }
-  DestroyEntries(instancias);
   AddCards({});
 }
 
 void QueryPlace::AddCards(const std::function<bool(const core::Lugar&)>& keep) {
   sizeY = 0;
   if (parent) {
-    const CardTemplates templates{goldPrefab, silverPrefab, broncePrefab};
     core::LugarList sorted;
-    ForEachCard(
-        InShownOrder(nearMe, lugares, sorted), true,
-        [&](const core::LugarRef& place, CardKind kind) {
-          if (const engine::SceneObject* card = templates.For(kind))
-            AddPlaceCard(*card, *parent, place, CardPlacement::kByParent, sizeY, instancias);
-        },
-        keep);
+    sizeY = cards_.Lay(*parent, InShownOrder(nearMe, lugares, sorted), true,
+                       {goldPrefab, silverPrefab, broncePrefab}, keep);
   }
   if (content) content->rect().SetSizeWithCurrentAnchors(engine::Axis::kVertical, sizeY);
 }

@@ -11,6 +11,7 @@
 #include "engine/ref.hpp"
 #include "engine/widgets/input_field.hpp"
 #include "screens/catalogue/near_me_chip.hpp"
+#include "screens/catalogue/place_cards.hpp"
 
 namespace screens {
 
@@ -29,7 +30,7 @@ class QueryPlace : public engine::Component {
   engine::Ref<engine::SceneObject> queryPanel;
   engine::Ref<engine::SceneObject> categoriesPanel;
   float sizeY = 0;
-  std::vector<engine::Ref<engine::SceneObject>> instancias;
+  std::vector<engine::Ref<engine::SceneObject>> instancias;  // the result cards in view
   bool firstTime = true;
   engine::Ref<engine::SceneObject> prefabCategory;
   std::vector<engine::Ref<engine::SceneObject>> instanciasCategoria;
@@ -48,6 +49,8 @@ class QueryPlace : public engine::Component {
   void hideSearch();
   // What ending an edit does: texts of three characters or more are searched.
   void Search(const std::string& text);
+  // The result cards laid out, in view or not.
+  const PlaceCards& cards() const { return cards_; }
 
   PASEO_COMPONENT(QueryPlace, PASEO_FIELD(queryIF), PASEO_FIELD(goldPrefab),
                   PASEO_FIELD(silverPrefab), PASEO_FIELD(broncePrefab), PASEO_FIELD(parent),
@@ -60,12 +63,14 @@ class QueryPlace : public engine::Component {
   void OnFirstFrame() override;
   void OnShow() override;
   void OnHide() override;
+  void OnFrame() override;
   void OnFixedStep() override;
 
  private:
   void AddCards(const std::function<bool(const core::Lugar&)>& keep);
   // The result cards again as they are shown, filtered or not, in the order now chosen.
   void RedrawCards();
+  PlaceCards cards_{instancias};
 };
 
 // Searches need this many 16-bit text units (Utf16Length), as the phone's text fields count.

@@ -22,19 +22,36 @@ const core::OptionalText* CardText(const engine::Ref<PlaceFiller>& PF, Member me
   return &((*PF->lugar).*member);
 }
 
-// Binds the button and hides it when the card's place has nothing for it to open.
+// Hides the button when the card's place has nothing for it to open.
+template <class Member, class Button>
+void ShowFor(Button& self, Member member) {
+  if (!self.btn || !self.PF) return;
+  const core::OptionalText* text = CardText(self.PF, member);
+  ShowControl(self.btn->object(), text && IsSet(*text), *self.PF);
+}
+
 template <class Member, class Button>
 void Bind(Button& self, Member member) {
   if (!self.btn) return;
   self.btn->AddListener([&self] { self.Click(); });
-  const core::OptionalText* text = CardText(self.PF, member);
-  if (self.PF) ShowControl(self.btn->object(), text && IsSet(*text), *self.PF);
+  ShowFor(self, member);
+}
+
+template <class Button>
+void RefreshAll(const engine::SceneObject& card) {
+  for (std::size_t i = 0; i < card.component_count(); ++i)
+    if (auto* b = dynamic_cast<Button*>(&card.component(i))) b->Refresh();
+  for (std::size_t i = 0; i < card.child_count(); ++i) RefreshAll<Button>(card.child(i));
 }
 
 }  // namespace
 
 void callBtn::OnFirstFrame() {
   Bind(*this, &core::Lugar::telefono1);
+}
+
+void callBtn::Refresh() {
+  if (enabled()) ShowFor(*this, &core::Lugar::telefono1);
 }
 
 void callBtn::OnHide() {
@@ -52,6 +69,10 @@ void WebBtn::OnFirstFrame() {
   Bind(*this, &core::Lugar::webpage);
 }
 
+void WebBtn::Refresh() {
+  ShowFor(*this, &core::Lugar::webpage);
+}
+
 void WebBtn::Click() {
   const core::OptionalText* page = CardText(PF, &core::Lugar::webpage);
   if (!page || !IsSet(*page)) return;
@@ -62,10 +83,20 @@ void OpenMapsLink::OnFirstFrame() {
   Bind(*this, &core::Lugar::maps_url);
 }
 
+void OpenMapsLink::Refresh() {
+  ShowFor(*this, &core::Lugar::maps_url);
+}
+
 void OpenMapsLink::Click() {
   const core::OptionalText* link = CardText(PF, &core::Lugar::maps_url);
   if (!link || !IsSet(*link)) return;
   if (core::Utilities* utl = Links()) utl->OpenWeb(WithSecureScheme(link->view()));
+}
+
+void RefreshCardButtons(const engine::SceneObject& card) {
+  RefreshAll<callBtn>(card);
+  RefreshAll<WebBtn>(card);
+  RefreshAll<OpenMapsLink>(card);
 }
 
 }  // namespace screens

@@ -17,6 +17,8 @@ class callBtn : public engine::Component {
   engine::Ref<PlaceFiller> PF;
 
   void Click();  // dials the place's first phone number
+  // Shown when the card's place has a number, unless the card takes no calls.
+  void Refresh();
 
   PASEO_COMPONENT(callBtn, PASEO_FIELD(btn), PASEO_FIELD(PF))
 
@@ -32,6 +34,7 @@ class WebBtn : public engine::Component {
   engine::Ref<PlaceFiller> PF;
 
   void Click();  // opens the place's web page
+  void Refresh();  // shown when the card's place has a web page
 
   PASEO_COMPONENT(WebBtn, PASEO_FIELD(btn), PASEO_FIELD(PF))
 
@@ -45,11 +48,15 @@ class OpenMapsLink : public engine::Component {
   engine::Ref<PlaceFiller> PF;
 
   void Click();  // opens the place's map link
+  void Refresh();  // shown when the card's place has a map link
 
   PASEO_COMPONENT(OpenMapsLink, PASEO_FIELD(btn), PASEO_FIELD(PF))
 
  protected:
   void OnFirstFrame() override;
 };
+
+// The card's buttons shown or hidden again for the place it now holds (a recycled card).
+void RefreshCardButtons(const engine::SceneObject& card);
 
 }  // namespace screens

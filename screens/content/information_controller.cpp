@@ -38,6 +38,10 @@ void InformationController::OnShow() {
   UpdatePlaces();
 }
 
+void InformationController::OnFrame() {
+  cards_.Update();
+}
+
 void InformationController::OnFixedStep() {
   core::DataManager* dm = Store();
   if (!dm) return;
@@ -53,19 +57,14 @@ void InformationController::OnFixedStep() {
 }
 
 void InformationController::UpdatePlaces() {
-  DestroyEntries(instancias);
-  amount = 0;
   core::DataManager* dm = Store();
   const core::CategoriaRef chosen =
       dm ? ChosenCategory(categorias, dm->infoTorusitSelectedCategory) : nullptr;
-  if (chosen && prefabElement && sliderCategoriesParent)
-    RebuildList(instancias, *prefabElement, *sliderCategoriesParent, chosen->lugares,
-                [](engine::SceneObject& card, const core::LugarRef& place) {
-                  if (auto* filler = card.GetComponentInChildren<PlaceFiller>(true))
-                    filler->lugar = place;
-                });
   shown_ = chosen ? chosen->lugares : core::LugarList{};
-  amount = static_cast<int>(instancias.size());
+  // Every entry, in list order, on the one card template.
+  if (sliderCategoriesParent)
+    cards_.Lay(*sliderCategoriesParent, shown_, false, {nullptr, nullptr, prefabElement});
+  amount = static_cast<int>(cards_.size());
   if (content)
     content->SetSizeWithCurrentAnchors(engine::Axis::kVertical,
                                        static_cast<float>(amount * kCardHeight + kContentBase));

@@ -11,6 +11,7 @@
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/scroll_rect.hpp"
 #include "engine/widgets/text.hpp"
+#include "screens/catalogue/place_cards.hpp"
 
 namespace screens {
 
@@ -20,12 +21,12 @@ class InformationController : public engine::Component {
   engine::Ref<engine::SceneObject> prefabElement;
   engine::Ref<engine::SceneObject> prefabSliderCategory;  // not used
   engine::Ref<engine::SceneObject> sliderCategoriesParent;
-  std::vector<engine::Ref<engine::SceneObject>> instancias;
+  std::vector<engine::Ref<engine::SceneObject>> instancias;  // the cards in view, in order
   float sizeElem2 = 0;
   float padd = 0;
   engine::Ref<engine::RectTransform> content;
   engine::Ref<engine::ScrollRect> scrollRect;  // not used
-  int amount = 0;
+  int amount = 0;  // the cards laid out, in view or not
   engine::Ref<engine::Text> header;
 
   // One card per entry of the chosen category.
@@ -40,10 +41,12 @@ class InformationController : public engine::Component {
 
  protected:
   void OnShow() override;
+  void OnFrame() override;
   void OnFixedStep() override;
 
  private:
   core::LugarList shown_;  // the entries the cards were made for
+  PlaceCards cards_{instancias};
 };
 
 // The category of `categorias` that `chosen` stands for: the very record, or else the first

@@ -9,6 +9,7 @@
 #include "screens/content/card_buttons.hpp"
 #include "screens/shell/menu_controller.hpp"
 #include "tests/screens/directory_fixture.hpp"
+#include "tests/screens/recycled_cards.hpp"
 
 namespace screens_test {
 namespace {
@@ -17,10 +18,12 @@ using core::PAQUETE;
 
 class PlaceListTest : public DirectoryTest {
  protected:
-  // Opens the place list of the first category that has neither subcategories nor maps.
-  bool OpenPlaceList() {
+  // Opens the place list of the first category that has neither subcategories nor maps;
+  // `prepare` runs before its first cards are made.
+  bool OpenPlaceList(const std::function<void()>& prepare = {}) {
     if (!StartApp() || !EnterHome()) return false;
     RunFrames(2);
+    if (prepare) prepare();
     auto& home = *Find("Canvas/MenuPrincipal")->GetComponent<screens::MenuController>();
     for (auto& tile : home.categoryInstances) {
       const auto& c = *tile->GetComponent<screens::CategoryFiller>()->categoria;
@@ -42,11 +45,12 @@ class PlaceListTest : public DirectoryTest {
     List().UpdateUI();
     RunFrames(2);
   }
-  // Each card as its place's id and its template's name, in order.
+  // Each card laid out as its place's id and its template's name, in order.
   std::vector<std::pair<int, std::string>> Cards() const {
     std::vector<std::pair<int, std::string>> cards;
-    for (auto& card : List().instancias)
-      cards.emplace_back(card->GetComponent<screens::PlaceFiller>()->lugar->id, card->name());
+    const screens::PlaceCards& laid = List().cards();
+    for (std::size_t i = 0; i < laid.size(); ++i)
+      cards.emplace_back(laid.places()[i]->id, laid.list().slots()[i].entry_template->name());
     return cards;
   }
 };
@@ -70,11 +74,18 @@ TEST_P(GroupingTest, ListsCardsByPackage) {
     places.push_back(MakePlace(static_cast<int>(i) + 1, "Place", c.packages[i]));
   Show(places);
   EXPECT_EQ(Cards(), c.cards);
-  // Stacked from the top: each card sits below the ones before it, 50 apart.
+  // Stacked from the top: each card sits below the ones before it, 50 apart; the cards in view
+  // stand where their places' slots are.
+  const screens::RecycledList& laid = List().cards().list();
   float y = 0;
-  for (auto& card : List().instancias) {
-    EXPECT_FLOAT_EQ(card->rect().anchoredPosition.y, -y) << card->name();
-    y += card->GetComponent<screens::PlaceFiller>()->sizeY + 50;
+  for (const auto& slot : laid.slots()) {
+    EXPECT_FLOAT_EQ(slot.start, y) << slot.entry_template->name();
+    y += slot.entry_template->GetComponent<screens::PlaceFiller>()->sizeY + 50;
+  }
+  for (std::size_t i = 0; i < List().instancias.size(); ++i) {
+    const engine::SceneObject& card = *List().instancias[i];
+    EXPECT_EQ(card.name(), laid.slots()[laid.first() + i].entry_template->name());
+    EXPECT_FLOAT_EQ(card.rect().anchoredPosition.y, -laid.slots()[laid.first() + i].start);
   }
   EXPECT_FLOAT_EQ(List().sizeY, y);
   EXPECT_FLOAT_EQ(List().parent->rect().size().y, y);
@@ -185,10 +196,11 @@ class CardTextTest : public PlaceListTest, public testing::WithParamInterface<Te
 // The card's layout texts are "layout phone" and "layout address" here, to tell them apart.
 TEST_P(CardTextTest, DrawsThePlaceOverTheLayoutTexts) {
   const TextCase& c = GetParam();
-  ASSERT_TRUE(OpenPlaceList());
-  const std::string card = "Canvas/DetallesCategoria/Templates/BronzeCard";
-  Find(card + "/Phones")->GetComponent<engine::Text>()->text = "layout phone";
-  Find(card + "/Address")->GetComponent<engine::Text>()->text = "layout address";
+  ASSERT_TRUE(OpenPlaceList([&] {
+    const std::string card = "Canvas/DetallesCategoria/Templates/BronzeCard";
+    Find(card + "/Phones")->GetComponent<engine::Text>()->text = "layout phone";
+    Find(card + "/Address")->GetComponent<engine::Text>()->text = "layout address";
+  }));
   core::LugarRef place = MakePlace(1, "Casa Azul", PAQUETE::BRONCE);
   c.set(*place);
   Show({place});
@@ -318,10 +330,11 @@ TEST_F(PlaceListTest, APhoneLineWithTheOpenMarkOnItStaysOpen) {
 // A card filled again for another place (as a list that reuses its cards does) is drawn as
 // if it were new: the phone line opens and closes again, and nothing of the place before stays.
 TEST_F(PlaceListTest, ACardFilledAgainShowsOnlyTheNewPlace) {
-  ASSERT_TRUE(OpenPlaceList());
+  ASSERT_TRUE(OpenPlaceList([&] {
+    const std::string tmpl = "Canvas/DetallesCategoria/Templates/GoldCard";
+    Find(tmpl + "/Web")->GetComponent<engine::Text>()->text = "layout web";
+  }));
   DM().selectedSubcategoria->id = 5;
-  const std::string tmpl = "Canvas/DetallesCategoria/Templates/GoldCard";
-  Find(tmpl + "/Web")->GetComponent<engine::Text>()->text = "layout web";
   Show({PlaceWithPhones(1, PAQUETE::ORO, "984 111")});
   const CardLines layout = LinesOf(*List().instancias.at(0));
   const float card_top = List().instancias.at(0)->rect().WorldRect().top();

@@ -2,6 +2,8 @@
 // for a place, in both languages, and when there is no mark at all. Then the "Near me" chip of
 // the place list and the search results, and the order it gives.
 
+#include <algorithm>
+
 #include "core/account_records.hpp"
 #include "screens/catalogue/detalles_categoria_controller.hpp"
 #include "screens/catalogue/near_me_chip.hpp"
@@ -10,6 +12,7 @@
 #include "screens/catalogue/query_place.hpp"
 #include "tests/screens/content_details_fixture.hpp"
 #include "tests/screens/directory_fixture.hpp"
+#include "tests/screens/recycled_cards.hpp"
 
 namespace screens_test {
 namespace {
@@ -79,15 +82,19 @@ class PlaceListCardsTest : public DirectoryTest {
     }
     return false;
   }
-  // The card of place `id`'s mark at `child`: its text, or empty when hidden.
-  std::string Mark(int id, const char* child) const {
-    for (const auto& card : List().instancias) {
-      if (card->GetComponent<screens::PlaceFiller>()->lugar->id != id) continue;
-      const engine::SceneObject* mark = card->Find(child);
-      if (!mark) return "<no " + std::string(child) + ">";
-      return mark->active_self() ? mark->GetComponent<engine::Text>()->text : "";
-    }
-    return "<no card>";
+  // The card of place `id`'s mark at `child`, the card scrolled into view: its text, or empty
+  // when hidden.
+  std::string Mark(int id, const char* child) {
+    const std::vector<int> ids = LaidOutIds(List().cards());
+    const auto slot = std::find(ids.begin(), ids.end(), id);
+    if (slot == ids.end()) return "<no card>";
+    ScrollToSlot(List().cards().list(), static_cast<std::size_t>(slot - ids.begin()));
+    RunFrames(1);
+    const engine::SceneObject* card = ShownCard(List().instancias, id);
+    if (!card) return "<not in view>";
+    const engine::SceneObject* mark = card->Find(child);
+    if (!mark) return "<no " + std::string(child) + ">";
+    return mark->active_self() ? mark->GetComponent<engine::Text>()->text : "";
   }
   core::LugarList Places(const std::vector<PlaceMarks>& marks) const {
     core::LugarList places;
@@ -230,12 +237,7 @@ class NearMeListTest : public PlaceListCardsTest {
   engine::SceneObject& Chip() const {
     return *Find("Canvas/DetallesCategoria/TitleBar/NearMe/Chip");
   }
-  std::vector<int> CardIds() const {
-    std::vector<int> ids;
-    for (auto& card : List().instancias)
-      ids.push_back(card->GetComponent<screens::PlaceFiller>()->lugar->id);
-    return ids;
-  }
+  std::vector<int> CardIds() const { return LaidOutIds(List().cards()); }
 };
 
 struct OrderCase {
@@ -306,12 +308,7 @@ class NearMeSearchTest : public DirectoryTest {
   screens::QueryPlace& Search() const {
     return *Get<screens::QueryPlace>("Canvas/MenuPrincipal/Search");
   }
-  std::vector<int> CardIds() const {
-    std::vector<int> ids;
-    for (auto& card : Search().instancias)
-      ids.push_back(card->GetComponent<screens::PlaceFiller>()->lugar->id);
-    return ids;
-  }
+  std::vector<int> CardIds() const { return LaidOutIds(Search().cards()); }
 };
 
 // The results in distance order keep the category chosen, and the category chosen keeps the
