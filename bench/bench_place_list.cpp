@@ -1,10 +1,11 @@
 // The place list with a thousand places, every screen of the app loaded beside it: a whole
-// rebuild of its cards, and one fixed-rate tick of the shown list when nothing has arrived;
-// and the idle home's frame, alone and with the hidden screens holding 10,000 more objects. Each
-// reports
+// rebuild of its cards (and of 10,000), and one fixed-rate tick of the shown list when nothing
+// has arrived; the idle home's frame, alone and with the hidden screens holding 10,000 more
+// objects; and a 10,000-place list flung from top to bottom. Each reports
 //   "of_frame": its time as a fraction of a 16.7 ms frame
-// (goals: a rebuild under 0.5, a tick under 0.01). The tick is measured twice: the list's own
-// check, and the whole engine frame of the shown screen around it.
+// (goals: a rebuild under 0.5, a tick under 0.01), or "worst_of_frame" for its slowest frame.
+// The tick is measured twice: the list's own check, and the whole engine frame of the shown
+// screen around it.
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +27,16 @@
 #include "core/register_components.hpp"
 #include "engine/layout.hpp"
 #include "engine/registry.hpp"
+#include "engine/input.hpp"
 #include "engine/widgets/canvas.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/scroll_rect.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/world.hpp"
 #include "localization/register_components.hpp"
 #include "platform/reply_reader.hpp"
 #include "screens/catalogue/detalles_categoria_controller.hpp"
+#include "screens/catalogue/place_filler.hpp"
 #include "screens/register_components.hpp"
 
 namespace {
@@ -87,14 +92,14 @@ struct Screens {
 
 // A shown place list holding `places`, drawn once, with every other screen loaded and hidden.
 struct PlaceList : Screens {
-  explicit PlaceList(bool with_unpackaged) {
+  explicit PlaceList(bool with_unpackaged, int places = kPlaces) {
     engine::SceneObject& screen = Screen("DetallesCategoria");
     screen.SetActive(true);
     list = screen.GetComponent<screens::DetallesCategoriaController>();
     // Packages in turn; places without one, which a grouped list does not show, when asked.
     const core::PAQUETE cycle[] = {core::PAQUETE::ORO, core::PAQUETE::PLATA, core::PAQUETE::BRONCE,
                                    core::PAQUETE::NONE};
-    for (int i = 0; i < kPlaces; ++i) {
+    for (int i = 0; i < places; ++i) {
       auto place = std::make_shared<core::Lugar>();
       place->id = i;
       place->name = "Place " + std::to_string(i);
@@ -117,17 +122,80 @@ void SetFrameFraction(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Old cards destroyed, a thousand made, and each filled at its first frame.
-void BM_RebuildThousandCards(benchmark::State& state) {
-  PlaceList app(false);
+// The whole rebuild and the frame after it: every place laid out again, and the cards in view
+// filled again for the places now in their slots.
+void Rebuild(benchmark::State& state, int places) {
+  PlaceList app(false, places);
   for (auto _ : state) {
     app.list->UpdateUI();
     app.Frame();
   }
-  if (app.list->instancias.size() != kPlaces) state.SkipWithError("not every place got a card");
+  if (app.list->cards().size() != static_cast<std::size_t>(places))
+    state.SkipWithError("not every place was laid out");
+  if (app.list->instancias.empty() || app.list->instancias.size() > 20)
+    state.SkipWithError("the cards are not those in view");
+  state.counters["cards_made"] = static_cast<double>(app.list->cards().list().made());
   SetFrameFraction(state);
 }
+
+void BM_RebuildThousandCards(benchmark::State& state) {
+  Rebuild(state, kPlaces);
+}
 BENCHMARK(BM_RebuildThousandCards)->Unit(benchmark::kMillisecond);
+
+// The cost no longer grows with the list.
+void BM_RebuildTenThousandCards(benchmark::State& state) {
+  Rebuild(state, 10 * kPlaces);
+}
+BENCHMARK(BM_RebuildTenThousandCards)->Unit(benchmark::kMillisecond);
+
+// A 10,000-place list flung from its top to its bottom, frame by frame, as a finger flings it:
+// each fling a quick swipe up (four frames) and its glide until the list rests, again until the
+// bottom is reached. "worst_of_frame": the slowest frame / 16.7 ms (goal: under 0.5).
+void BM_FlingTenThousandPlaces(benchmark::State& state) {
+  PlaceList app(false, 10 * kPlaces);
+  engine::ScrollRect& scroll = *app.Screen("DetallesCategoria").Find("Scroll")->GetComponent<
+                                   engine::ScrollRect>();
+  engine::Input& input = app.world.input();
+  const engine::Vec2 centre = app.world.screen_size() * 0.5f;
+  constexpr float kSwipe = 20000;  // screen pixels a frame
+  double worst = 0;
+  std::size_t frames = 0;
+  std::size_t flings = 0;
+  auto timed_frame = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    app.Frame();
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    worst = std::max(worst, spent.count());
+    ++frames;
+  };
+  for (auto _ : state) {
+    scroll.SetVerticalNormalizedPosition(1);
+    app.Frame();
+    for (int tries = 0; scroll.verticalNormalizedPosition() > 0 && tries < 1000; ++tries) {
+      ++flings;
+      input.PointerDown(centre);
+      timed_frame();
+      for (int i = 1; i <= 4; ++i) {
+        input.PointerMove({centre.x, centre.y - kSwipe * static_cast<float>(i)});
+        timed_frame();
+      }
+      input.PointerUp({centre.x, centre.y - kSwipe * 4});
+      do timed_frame();
+      while (scroll.velocity().y != 0);
+    }
+  }
+  const auto& last = app.list->cards().places().back();
+  if (scroll.verticalNormalizedPosition() > 0) state.SkipWithError("the bottom was not reached");
+  if (app.list->instancias.empty() ||
+      app.list->instancias.back()->GetComponent<screens::PlaceFiller>()->lugar != last)
+    state.SkipWithError("the last card does not show the last place");
+  state.counters["worst_of_frame"] = worst / kFrameSeconds;
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["flings"] = static_cast<double>(flings) / static_cast<double>(state.iterations());
+  state.counters["cards_made"] = static_cast<double>(app.list->cards().list().made());
+}
+BENCHMARK(BM_FlingTenThousandPlaces)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The list's check on a tick: the cards it has against the cards its places should give. A
 // quarter of the places have no package, so the two counts differ by design.
