@@ -1,10 +1,12 @@
 #include "backend/picture_cache.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/texture.hpp"
+#include "platform/bounded_file_cache.hpp"
 #include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "platform/picture.hpp"
@@ -15,20 +17,23 @@ namespace backend {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // A drawn number that names an existing file is drawn again, so one picture never overwrites
 // another's file; after this many draws the save gives up.
 constexpr int kFileNameDraws = 16;
+constexpr std::string_view kCacheFolder = "Cache/";
 
 platform::Picture PictureOf(const engine::Texture& texture) {
   return platform::Picture{texture.width(), texture.height(), texture.pixels()};
 }
 
-platform::Result<std::string> FreeFilePath(const PictureServices& services,
+platform::Result<std::string> FreeFileName(const PictureServices& services,
                                            const std::string& directory) {
   for (int draw = 0; draw < kFileNameDraws; ++draw) {
-    std::string path =
-        directory + std::to_string(services.random->Range(0, kCacheFileNumbers)) + ".jpg";
-    if (!services.files->FileExists(path) && !services.files->DirectoryExists(path)) return path;
+    std::string name = std::to_string(services.random->Range(0, kCacheFileNumbers)) + ".jpg";
+    const std::string path = directory + name;
+    if (!services.files->FileExists(path) && !services.files->DirectoryExists(path)) return name;
   }
   return platform::MakeError("no free file name in " + directory);
 }
@@ -50,7 +55,34 @@ std::string CacheKey(std::string_view url) {
 }
 
 std::string CacheDirectory(const platform::Files& files) {
-  return files.data_directory() + "/Cache/";
+  return files.data_directory() + "/" + std::string(kCacheFolder);
+}
+
+std::string EntryValueOf(const std::string& name) {
+  return std::string(kCacheFolder) + name;
+}
+
+std::optional<EntryFile> FileOfEntry(const platform::Files& files, const std::string& value) {
+  if (value.starts_with(kCacheFolder)) {
+    const std::string name = value.substr(kCacheFolder.size());
+    if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..")
+      return EntryFile{name, false};
+  }
+  const fs::path path(value);
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  // The same folder, whatever way the path reaches it (a link, another working directory).
+  std::error_code ec;
+  if (!fs::equivalent(path.parent_path().empty() ? fs::path(".") : path.parent_path(),
+                      CacheDirectory(files), ec) ||
+      ec)
+    return std::nullopt;
+  return EntryFile{name, true};
+}
+
+std::string PathOfEntry(const platform::Files& files, const std::string& value) {
+  const std::optional<EntryFile> file = FileOfEntry(files, value);
+  return file ? CacheDirectory(files) + file->name : std::string();
 }
 
 platform::Result<core::Picture> TextureFromBytes(std::span<const std::uint8_t> bytes) {
@@ -74,12 +106,29 @@ platform::Status SaveImg(const PictureServices& services, const engine::Texture&
   if (!services.files->DirectoryExists(directory)) {
     if (auto made = services.files->CreateDirectory(directory); !made.ok()) return made;
   }
-  auto path = FreeFilePath(services, directory);
-  if (!path.ok()) return path.error();
-  if (auto written = services.files->WriteAllBytes(path.value(), jpeg.value()); !written.ok()) {
-    return written;
+  auto name = FreeFileName(services, directory);
+  if (!name.ok()) return name.error();
+  platform::BoundedFileCache* disk = services.disk;
+  // The bound's upkeep leaves a file alone from before it appears until it is entered.
+  if (disk) disk->Reserve(*name);
+  const std::string path = directory + *name;
+  platform::Status saved = services.files->WriteAllBytes(path, jpeg.value());
+  const std::optional<std::string> before =
+      saved.ok() && disk ? EntryPath(services, std::string(url_name)) : std::nullopt;
+  if (saved.ok()) saved = services.preferences->Set(url_name, EntryValueOf(*name));
+  if (!disk) return saved;
+  if (!saved.ok()) {
+    disk->Release(*name);
+    return saved;
   }
-  return services.preferences->Set(url_name, path.value());
+  disk->Added(*name, jpeg->size());
+  // One file a key: the file the entry named until now goes.
+  if (before) {
+    if (const std::optional<EntryFile> old = FileOfEntry(*services.files, *before);
+        old && old->name != *name)
+      disk->Forget(old->name);
+  }
+  return saved;
 }
 
 core::Picture LoadImg(const platform::Files& files, const std::string& filePath) {
@@ -98,12 +147,23 @@ CacheLookup FindCached(PictureMap& images, const PictureServices& services,
   found.has_entry = path.has_value();
   if (auto held = images.find(key); held != images.end()) {
     if (!found.has_entry && services.files) services.log->Write(key);
+    // A hit counts as use, so a picture shown all along keeps its file.
+    if (found.has_entry && services.disk) {
+      if (const std::optional<EntryFile> file = FileOfEntry(*services.files, *path))
+        services.disk->Used(file->name);
+    }
     found.source = CacheSource::kMemory;
     found.picture = held->second;
     return found;
   }
   if (!path) return found;
-  found.picture = LoadImg(*services.files, *path);
+  const std::optional<EntryFile> file = FileOfEntry(*services.files, *path);
+  if (!file) {
+    services.log->WriteError("cached picture " + *path + " for " + key +
+                             " is not in the cache folder; downloading it again");
+    return found;
+  }
+  found.picture = LoadImg(*services.files, CacheDirectory(*services.files) + file->name);
   if (!found.picture) {
     services.log->WriteError("cached picture " + *path + " for " + key +
                              " cannot be read; downloading it again");
@@ -111,6 +171,13 @@ CacheLookup FindCached(PictureMap& images, const PictureServices& services,
   }
   found.source = CacheSource::kDisk;
   images.emplace(key, found.picture);
+  if (services.disk) services.disk->Used(file->name);
+  if (file->legacy) {
+    if (platform::Status rewritten = services.preferences->Set(key, EntryValueOf(file->name));
+        !rewritten.ok())
+      services.log->WriteError("picture cache entry for " + key + ": " +
+                               rewritten.error().message);
+  }
   return found;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The picture cache: pictures in memory for the run, and on disk across runs as JPEG files under
 // "<data directory>/Cache/", each named by a preference entry (key: the picture's cache key,
-// value: the file's path).
+// value: the file's path relative to the data directory, "Cache/NAME.jpg", so the directory
+// can be opened from anywhere or moved). The files are kept within a budget by a
+// platform::BoundedFileCache, the least recently used going first.
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@ struct Device;
 class Files;
 class Http;
 class Log;
+class BoundedFileCache;
 class Preferences;
 class Random;
 }  // namespace platform
@@ -40,6 +44,8 @@ struct PictureServices {
   platform::Log* log = nullptr;
   // A device without network downloads nothing; none: the network is taken to be there.
   const platform::Device* device = nullptr;
+  // Bounds the files and orders them by use; none: the files are kept without a bound.
+  platform::BoundedFileCache* disk = nullptr;
 };
 
 inline constexpr int kCacheJpegQuality = 75;
@@ -52,11 +58,26 @@ std::string CacheKey(std::string_view url);
 // "<data directory>/Cache/".
 std::string CacheDirectory(const platform::Files& files);
 
+// The name of the cache file an entry's value names: "Cache/NAME" as this version writes it, or
+// an earlier version's path (absolute, or relative to the folder that run was started in) when it
+// names a file of this data directory's cache folder (`legacy`: worth writing again).
+// Nothing for a value that points anywhere else.
+struct EntryFile {
+  std::string name;
+  bool legacy = false;
+};
+std::optional<EntryFile> FileOfEntry(const platform::Files& files, const std::string& value);
+// The value an entry for the cache file `name` holds.
+std::string EntryValueOf(const std::string& name);
+// The whole path of the file an entry's value names; empty when it names none.
+std::string PathOfEntry(const platform::Files& files, const std::string& value);
+
 // JPEG or PNG bytes as a new texture; an error for anything else.
 platform::Result<core::Picture> TextureFromBytes(std::span<const std::uint8_t> bytes);
 
 // Encodes `texture` as JPEG, writes it (atomically) to a new file in the cache directory and
-// only then points the entry `url_name` at it. A failure leaves the entry as it was.
+// only then points the entry `url_name` at it; the file the entry named before goes (with a
+// bound). A failure leaves the entry as it was.
 platform::Status SaveImg(const PictureServices& services, const engine::Texture& texture,
                          std::string_view url_name);
 
@@ -72,9 +93,11 @@ struct CacheLookup {
   bool has_entry = false;  // the preference store has an entry for the key
 };
 
-// Memory first, then the file named by the key's entry (entered into `images` when it loads).
-// An entry whose file cannot be loaded is a miss, so the picture is downloaded again and the
-// entry rewritten rather than leaving the widget blank for good.
+// Memory first, then the file named by the key's entry (entered into `images` when it loads, and
+// marked used). An entry whose file cannot be loaded, or that names none of the cache's, is a
+// miss, so the picture is downloaded again and the entry rewritten rather than leaving the widget
+// blank for good. An earlier version's entry that names a file of the cache is rewritten in this
+// version's form.
 CacheLookup FindCached(PictureMap& images, const PictureServices& services, const std::string& key);
 
 }  // namespace backend

@@ -23,9 +23,9 @@ constexpr auto kPictureTimeout =
     std::chrono::milliseconds(static_cast<long long>(kPictureTimeoutSeconds * 1000));
 
 void Show(const engine::Ref<engine::RawImage>& rawImg, const core::Picture& picture,
-          PictureFit fit) {
+          PictureFit fit, PictureTint tint) {
   if (!rawImg) return;
-  rawImg->color = engine::Color::White();
+  if (tint == PictureTint::kLoadingState) rawImg->color = engine::Color::White();
   rawImg->texture = picture;
   if (fit == PictureFit::kMapHeight) FitToMapHeight(*rawImg, *picture);
 }
@@ -70,18 +70,21 @@ std::optional<PictureClient> ClientOf(RequestSystem& rs) {
   core::Platform& p = *rs.platform;
   return PictureClient{
       &rs, &rs.images,
-      PictureServices{&p.http, &p.preferences, p.files, &p.device.random, &p.log, &p.device}};
+      PictureServices{&p.http, &p.preferences, p.files, &p.device.random, &p.log, &p.device,
+                      rs.picture_files.get()}};
 }
 
 }  // namespace
 
 engine::Task LoadCachedPicture(PictureClient client, std::string url,
-                               engine::Ref<engine::RawImage> rawImg, PictureFit fit) {
+                               engine::Ref<engine::RawImage> rawImg, PictureFit fit,
+                               PictureTint tint) {
   const bool map = fit == PictureFit::kMapHeight;
+  const bool tinted = tint == PictureTint::kLoadingState;
   platform::Log& log = *client.services.log;
   if (map) log.Write("a2");
   if (!rawImg) co_return;
-  rawImg->color = engine::Color::Black();
+  if (tinted) rawImg->color = engine::Color::Black();
   if (url.empty()) co_return;
   if (map) log.Write("a1");
 
@@ -90,7 +93,7 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
   if (map) log.Write(found.has_entry ? "a3" : "a4");
   if (found.source != CacheSource::kNone) {
     if (map && found.has_entry) log.Write("a5");
-    Show(rawImg, found.picture, fit);
+    Show(rawImg, found.picture, fit, tint);
     co_return;
   }
 
@@ -100,7 +103,7 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
   if (!client.client) co_return;  // the client went, and its memory map with it
   const core::Picture picture = Downloaded(*exchange, log);
   if (!picture) co_return;
-  Show(rawImg, picture, fit);
+  Show(rawImg, picture, fit, tint);
   // Another load of the same picture may have finished first; its copy stays the one kept.
   if (!client.images->emplace(key, picture).second) co_return;
   Save(client.services, *picture, key);
@@ -112,24 +115,6 @@ engine::Task LoadUncachedPicture(PictureServices services, std::string url,
   platform::HttpHandle exchange = services.http->Get(std::move(url), kPictureTimeout);
   co_await engine::WaitFor(exchange);
   const core::Picture picture = Downloaded(*exchange, *services.log);
-  if (picture && rawImg) rawImg->texture = picture;
-}
-
-engine::Task LoadPictureKeptOnDisk(PictureClient client, std::string url,
-                                   engine::Ref<engine::RawImage> rawImg) {
-  if (!rawImg || url.empty()) co_return;
-  const std::string key = CacheKey(url);
-  core::Picture picture;
-  if (!NoNetwork(client.services, url)) {
-    platform::HttpHandle exchange = client.services.http->Get(url, kPictureTimeout);
-    co_await engine::WaitFor(exchange);
-    if (!client.client) co_return;
-    picture = Downloaded(*exchange, *client.services.log);
-    // Once on the disk is enough: later shows download again, as the plain loader does.
-    if (picture && !client.services.preferences->HasKey(key).value_or(true))
-      Save(client.services, *picture, key);
-  }
-  if (!picture) picture = FindCached(*client.images, client.services, key).picture;
   if (picture && rawImg) rawImg->texture = picture;
 }
 
@@ -157,9 +142,11 @@ engine::Task RequestSystem::setMap(std::string url, engine::Ref<engine::RawImage
 engine::Task RequestSystem::setImage2(std::string url, engine::Ref<engine::RawImage> rawImg) {
   std::optional<PictureClient> client = ClientOf(*this);
   if (!client) return {};
-  // With kept replies on, the plain download also keeps its picture for a start without network.
-  if (offline.active())
-    return LoadPictureKeptOnDisk(std::move(*client), std::move(url), std::move(rawImg));
+  // With a disk cache the tiles' pictures are kept too, so a later start (with or without
+  // network) downloads none it already has; they are never tinted.
+  if (client->services.files)
+    return LoadCachedPicture(std::move(*client), std::move(url), std::move(rawImg),
+                             PictureFit::kAsLaidOut, PictureTint::kNone);
   return LoadUncachedPicture(client->services, std::move(url), std::move(rawImg));
 }
 

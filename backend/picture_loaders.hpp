@@ -37,22 +37,22 @@ enum class PictureFit {
   kMapHeight,  // the widget takes kMapPictureHeight and the picture's aspect ratio
 };
 
+enum class PictureTint {
+  kLoadingState,  // black while loading (and for good when the picture cannot be had), then white
+  kNone,          // the widget keeps its colour
+};
+
 // The caching load: memory, then the disk cache, then a download that is kept in memory and
-// saved to disk. The widget is tinted black while loading (and for good when the picture cannot
-// be had) and white once a picture is set. kMapHeight also writes the map loader's trace lines.
+// saved to disk. kMapHeight also writes the map loader's trace lines.
 engine::Task LoadCachedPicture(PictureClient client, std::string url,
                                engine::Ref<engine::RawImage> rawImg,
-                               PictureFit fit = PictureFit::kAsLaidOut);
+                               PictureFit fit = PictureFit::kAsLaidOut,
+                               PictureTint tint = PictureTint::kLoadingState);
 
 // A plain download into the widget: no tint, no memory, no disk. On failure the widget keeps
 // what it showed.
 engine::Task LoadUncachedPicture(PictureServices services, std::string url,
                                  engine::Ref<engine::RawImage> rawImg);
-
-// The plain download, whose picture also goes to the disk cache the first time; when it cannot
-// be downloaded the cached one is shown.
-engine::Task LoadPictureKeptOnDisk(PictureClient client, std::string url,
-                                   engine::Ref<engine::RawImage> rawImg);
 
 // Resizes the widget's rectangle, keeping its anchors, to kMapPictureHeight high and as wide as
 // the texture's aspect ratio asks.

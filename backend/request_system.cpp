@@ -1,5 +1,6 @@
 #include "backend/request_system.hpp"
 
+#include "backend/picture_cache.hpp"
 #include "core/platform.hpp"
 #include "engine/navigation.hpp"
 #include "engine/world.hpp"
@@ -55,6 +56,9 @@ void RequestSystem::OnCreate() {
   isLocalTest = settings.use_dev_backend;
   if (isLocalTest) baseURL = localURL;
   offline.Attach(platform->kept_replies, settings.offline_replies);
+  if (platform->files)
+    picture_files = std::make_unique<platform::BoundedFileCache>(
+        CacheDirectory(*platform->files), settings.picture_cache_max_mb << 20);
   was_reachable_ = platform->device.reachability != platform::Reachability::NotReachable;
   // The sign-in component asks too; the SDK honours only the first request.
   platform->facebook.Init();
@@ -71,6 +75,7 @@ void RequestSystem::RetryFailed(std::string_view view) {
 void RequestSystem::OnFrame() {
   if (platform) {
     platform->http.Poll();
+    if (picture_files) picture_files->ForwardLog(platform->log);
     // The network came back: the screen still shown asks again, once, for what it could not
     // get live.
     const bool reachable = platform->device.reachability != platform::Reachability::NotReachable;

@@ -23,6 +23,7 @@
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"
 #include "engine/task.hpp"
+#include "platform/bounded_file_cache.hpp"
 
 namespace core {
 struct Platform;
@@ -69,6 +70,9 @@ class RequestSystem : public engine::Component {
   engine::Ref<engine::SceneObject> canvas;      // the busy overlay, shown while query > 0
   float timer = 0;                              // fixed-rate seconds since the client was created
   std::map<std::string, core::Picture> images;  // pictures in memory by cache key
+  // The picture cache's files within the picture_cache_max_mb budget; made at the client's
+  // creation when the platform has a data directory, which starts its upkeep off the frame.
+  std::unique_ptr<platform::BoundedFileCache> picture_files;
   std::int32_t query = 0;                       // tourist-information place requests in flight
   std::string longitud;
   std::string latitud;
@@ -126,7 +130,8 @@ class RequestSystem : public engine::Component {
 
   // Picture loaders (backend/picture_loaders.hpp): tasks for the caller to start on its own
   // component. setImage keeps pictures in memory and on disk, tinting the widget black until
-  // one is set; setMap also sizes the widget for the map detail; setImage2 only downloads.
+  // one is set; setMap also sizes the widget for the map detail; setImage2 never tints, and with a data
+  // directory keeps its pictures as setImage does (else it only downloads).
   engine::Task setImage(std::string url, engine::Ref<engine::RawImage> rawImg);
   engine::Task setMap(std::string url, engine::Ref<engine::RawImage> rawImg);
   engine::Task setImage2(std::string url, engine::Ref<engine::RawImage> rawImg);

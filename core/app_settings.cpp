@@ -49,6 +49,9 @@ constexpr std::array kTable{
     SettingSpec{kOfflineReplies, "true",
                 "keep the last good catalogue, content and destination replies and show them when "
                 "the backend cannot be reached (true or false)"},
+    SettingSpec{kPictureCacheMaxMb, "200",
+                "the most the picture cache keeps on disk, in megabytes; the least recently "
+                "used pictures go first"},
 };
 
 std::string_view ValueOf(const SettingValues& values, std::string_view key) {
@@ -92,6 +95,20 @@ bool ReadTileUrl(const SettingValues& values, std::string_view key, std::string&
     }
   }
   out = std::string(v);
+  return true;
+}
+
+bool ReadMegabytes(const SettingValues& values, std::string_view key, std::uint64_t& out,
+                   std::string& error) {
+  constexpr std::uint64_t kMost = 1u << 20;  // a terabyte
+  const std::string_view v = ValueOf(values, key);
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || end != v.data() + v.size() || n == 0 || n > kMost) {
+    error = Bad(key, v, "expected a whole number of megabytes from 1 to 1048576");
+    return false;
+  }
+  out = n;
   return true;
 }
 
@@ -150,7 +167,8 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
       !ReadFlag(values, kFacebookAutoLogin, s.facebook_auto_login, e) ||
       !ReadFlag(values, kOfflineReplies, s.offline_replies, e) ||
       !ReadTileUrl(values, kMapTilesUrl, s.map_tiles_url, e) ||
-      !ReadSeconds(values, kFixedTimestep, s.fixed_timestep, e)) {
+      !ReadSeconds(values, kFixedTimestep, s.fixed_timestep, e) ||
+      !ReadMegabytes(values, kPictureCacheMaxMb, s.picture_cache_max_mb, e)) {
     return result;
   }
   result.settings = std::move(s);

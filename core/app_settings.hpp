@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -37,6 +38,7 @@ inline constexpr std::string_view kAppVersion = "app_version";
 inline constexpr std::string_view kFacebookAutoLogin = "facebook_auto_login";
 inline constexpr std::string_view kFixedTimestep = "fixed_timestep";
 inline constexpr std::string_view kOfflineReplies = "offline_replies";
+inline constexpr std::string_view kPictureCacheMaxMb = "picture_cache_max_mb";
 }  // namespace setting
 
 // The table of every key, in a stable order; hand it to the settings reader.
@@ -68,6 +70,7 @@ struct AppSettings {
   bool facebook_auto_login = false;
   double fixed_timestep = 0;
   bool offline_replies = true;
+  std::uint64_t picture_cache_max_mb = 200;
 };
 
 struct AppSettingsResult {
@@ -76,7 +79,8 @@ struct AppSettingsResult {
 };
 
 // Fills every field from `values`, taking the default for keys not given. An unknown key, a flag
-// other than "true"/"false", a time step that is not a positive number, a backend address that
+// other than "true"/"false", a time step that is not a positive number, a picture cache size that
+// is not a whole number of megabytes from 1 to 1048576, a backend address that
 // does not end in "/", or a tile address without "{z}", "{x}" and "{y}" is an error.
 AppSettingsResult ReadAppSettings(const SettingValues& values);
 

@@ -3,13 +3,12 @@
 // first when a new tile does not fit.
 
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/bounded_file_cache.hpp"
 #include "platform/result.hpp"
 
 namespace platform {
@@ -24,8 +23,9 @@ class TileStore {
 };
 
 // One file a tile in `directory`, named by a digest of its key and holding the key, so two
-// keys never share a tile. A read or write marks the file used (its modification time), so the
-// order of use survives a restart.
+// keys never share a tile, kept by a BoundedFileCache (its order of use survives a restart).
+// The calls wait for the cache's disk work (they run off the UI thread): a Write returns once
+// the tiles it evicted are off the disk.
 class DiskTileStore final : public TileStore {
  public:
   DiskTileStore(std::string directory, std::uint64_t budget_bytes);
@@ -37,19 +37,10 @@ class DiskTileStore final : public TileStore {
   std::size_t tiles_held();
 
  private:
-  struct Entry {
-    std::uint64_t size = 0;
-    std::filesystem::file_time_type used;
-  };
-  void LoadIndex();
-  void Touch(const std::string& name, Entry& entry);
-  void EvictFor(std::uint64_t incoming);
+  void WaitForStart();
 
-  std::filesystem::path directory_;
-  std::uint64_t budget_;
-  bool loaded_ = false;
-  std::uint64_t held_ = 0;
-  std::map<std::string, Entry> entries_;  // by file name
+  BoundedFileCache cache_;
+  bool started_ = false;
 };
 
 }  // namespace platform

@@ -53,14 +53,14 @@ TEST_F(PictureTest, FirstLoadDownloadsAndWritesTheFileAndItsEntry) {
   EXPECT_EQ(PictureRequests(), 1);
   EXPECT_EQ(images().at(url), widget_->texture);
 
-  const std::optional<std::string> path = Entry(url);
-  ASSERT_TRUE(path);
-  EXPECT_EQ(path->rfind(CacheDir(), 0), 0u) << *path;
-  EXPECT_TRUE(
-      std::regex_match(fs::path(*path).filename().string(), std::regex("(0|[1-9][0-9]*)\\.jpg")));
+  // The path is the data directory's own: "Cache/NUMBER.jpg".
+  const std::optional<std::string> value = Entry(url);
+  ASSERT_TRUE(value);
+  EXPECT_TRUE(std::regex_match(*value, std::regex("Cache/(0|[1-9][0-9]*)\\.jpg"))) << *value;
+  EXPECT_EQ(FileOf(url), CacheDir() + value->substr(6));
   EXPECT_EQ(CacheFiles().size(), 1u);
   // Saved as JPEG, whatever came down the wire.
-  const std::string bytes = ReadFile(*path);
+  const std::string bytes = ReadFile(FileOf(url));
   auto saved =
       platform::DecodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   ASSERT_TRUE(saved.ok());
@@ -74,7 +74,7 @@ TEST_F(PictureTest, PngIsSavedAsJpeg) {
   SetImage(url, widget_);
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(Entry(url));
-  const std::string bytes = ReadFile(*Entry(url));
+  const std::string bytes = ReadFile(FileOf(url));
   EXPECT_TRUE(
       platform::DecodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})
           .ok());
@@ -104,7 +104,8 @@ TEST_F(PictureTest, AfterTheVersionWipeTheNextRunDownloadsAgainIntoANewFile) {
   const std::string url = PictureUrl("place-14.jpg");
   SetImage(url, widget_);
   ASSERT_TRUE(Settle());
-  const std::string first_file = *Entry(url);
+  const std::string first_file = FileOf(url);
+  ASSERT_FALSE(first_file.empty());
   ASSERT_TRUE(run().preferences.DeleteAll().ok());
 
   NewRun();
@@ -113,8 +114,8 @@ TEST_F(PictureTest, AfterTheVersionWipeTheNextRunDownloadsAgainIntoANewFile) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(PictureRequests(), 1);
   ASSERT_TRUE(Entry(url));
-  EXPECT_NE(*Entry(url), first_file);
-  EXPECT_TRUE(fs::exists(first_file));  // the cache is never pruned
+  EXPECT_NE(FileOf(url), first_file);
+  EXPECT_TRUE(fs::exists(first_file));  // it goes when the bound needs its room
   EXPECT_EQ(CacheFiles().size(), 2u);
 }
 
@@ -124,7 +125,7 @@ TEST_F(PictureTest, AMemoryHitReadsNoDisk) {
   ASSERT_TRUE(Settle());
   const std::shared_ptr<engine::Texture> first = widget_->texture;
   // Spoil the file: a disk read would now fail.
-  WriteFile(*Entry(url), "not a picture");
+  WriteFile(FileOf(url), "not a picture");
 
   auto& other = caller_object_->AddComponent<engine::RawImage>();
   EXPECT_EQ(SetImage(url + "?again", &other), 0u);
@@ -169,7 +170,8 @@ TEST_F(PictureTest, AnEntryWithoutAGoodFileDownloadsAgain) {
     SCOPED_TRACE(c.name);
     SetImage(url, widget_);
     ASSERT_TRUE(Settle());
-    const std::string old_path = *Entry(url);
+    const std::string old_path = FileOf(url);
+    ASSERT_FALSE(old_path.empty());
     c.spoil(old_path);
 
     NewRun();
@@ -181,9 +183,8 @@ TEST_F(PictureTest, AnEntryWithoutAGoodFileDownloadsAgain) {
     ASSERT_TRUE(widget_->texture);
     EXPECT_EQ(widget_->texture->width(), 640);
     EXPECT_EQ(widget_->color, engine::Color::White());
-    const std::optional<std::string> new_path = Entry(url);
-    ASSERT_TRUE(new_path);
-    EXPECT_TRUE(rs_->LoadImg(*new_path));
+    ASSERT_TRUE(Entry(url));
+    EXPECT_TRUE(rs_->LoadImg(FileOf(url)));
 
     // And the run after that reads the new file.
     NewRun();
@@ -212,11 +213,11 @@ TEST_F(PictureTest, SaveImgDrawsAgainRatherThanOverwriteAnotherFile) {
   WriteFile(taken, "someone else's picture");
 
   rs_->SaveImg(engine::Texture(4, 3), "key");
-  const std::optional<std::string> path = Entry("key");
-  ASSERT_TRUE(path);
-  EXPECT_NE(*path, taken);
+  const std::string path = FileOf("key");
+  ASSERT_FALSE(path.empty());
+  EXPECT_NE(path, taken);
   EXPECT_EQ(ReadFile(taken), "someone else's picture");
-  auto saved = rs_->LoadImg(*path);
+  auto saved = rs_->LoadImg(path);
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->width(), 4);
   EXPECT_EQ(saved->height(), 3);

@@ -112,6 +112,9 @@ class PictureTest : public ::testing::Test {
     caller_object_ = &world.CreateObject("Caller");
     caller_ = &caller_object_->AddComponent<TaskOwner>();
     widget_ = &caller_object_->AddComponent<engine::RawImage>();
+    // The picture cache's upkeep at the start, which runs off the frame, is over before a test
+    // looks at the cache folder.
+    if (rs_->picture_files) rs_->picture_files->WaitIdle();
     world.Frame(0.02);
     EXPECT_TRUE(Settle(rs_));
     EXPECT_TRUE(run_->preferences.HasKey("VERSION").value_or(false));
@@ -156,6 +159,11 @@ class PictureTest : public ::testing::Test {
   std::optional<std::string> Entry(const std::string& key) {
     auto value = run_->preferences.Get(key);
     return value.ok() ? value.value() : std::nullopt;
+  }
+  // The whole path of the file the key's entry names; empty without one.
+  std::string FileOf(const std::string& key) {
+    const std::optional<std::string> value = Entry(key);
+    return value ? backend::PathOfEntry(run_->files, *value) : std::string();
   }
   // Some device log line begins with `prefix`.
   bool LoggedStart(const std::string& prefix) const {

@@ -208,22 +208,36 @@ TEST_F(PictureTest, TheCachingLoaderKeepsTheWidgetSize) {
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "a2"), lines.end());
 }
 
-TEST_F(PictureTest, ThePlainLoaderKeepsNothingAndNeverTints) {
+// The category tiles' loader never tints, and keeps its pictures as the caching loader does, so
+// the next start shows them without a download.
+TEST_F(PictureTest, ThePlainLoaderNeverTintsAndKeepsItsPictureForTheNextStart) {
   const Color tint{0.2f, 0.4f, 0.6f, 1};
   widget_->color = tint;
   const std::string url = PictureUrl("category-nature.jpg");
   SetImage2(url, widget_);
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(widget_->texture);
+  const int width = widget_->texture->width();
   EXPECT_EQ(widget_->color, tint);
-  EXPECT_TRUE(images().empty());
-  EXPECT_FALSE(Entry(url));
-  EXPECT_TRUE(CacheFiles().empty());
+  EXPECT_EQ(images().at(url), widget_->texture);
+  ASSERT_TRUE(Entry(url));
+  EXPECT_EQ(CacheFiles().size(), 1u);
+  EXPECT_EQ(PictureRequests(), 1);
+
+  NewRun();
+  server().ClearRequestLog();
+  widget_->color = tint;
+  EXPECT_EQ(SetImage2(url + "?v=2", widget_), 0u);  // read within the start of the load
+  ASSERT_TRUE(widget_->texture);
+  EXPECT_EQ(widget_->texture->width(), width);
+  EXPECT_EQ(widget_->color, tint);
+  EXPECT_EQ(PictureRequests(), 0);
+  EXPECT_EQ(CacheFiles().size(), 1u);
 
   // A failure keeps what the widget showed.
   const auto shown = widget_->texture;
   server().SetFault("PICTURES", {devserver::FaultKind::kHtmlPage, 0, 500, 1});
-  SetImage2(url, widget_);
+  SetImage2(PictureUrl("category-hotels.jpg"), widget_);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(widget_->texture, shown);
   EXPECT_EQ(widget_->color, tint);
@@ -231,6 +245,22 @@ TEST_F(PictureTest, ThePlainLoaderKeepsNothingAndNeverTints) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(widget_->texture, shown);
   EXPECT_TRUE(run().log.Contains("HTTP status 404"));
+  EXPECT_EQ(CacheFiles().size(), 1u);
+}
+
+// Without a data directory it only downloads: nothing in memory, every show asks again.
+TEST_F(PictureTest, ThePlainLoaderWithoutADataDirectoryKeepsNothing) {
+  run().platform.files = nullptr;
+  const std::string url = PictureUrl("category-nature.jpg");
+  for (int show = 1; show <= 2; ++show) {
+    SetImage2(url, widget_);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(widget_->texture);
+    EXPECT_TRUE(images().empty());
+    EXPECT_EQ(PictureRequests(), show);
+  }
+  EXPECT_FALSE(Entry(url));
+  EXPECT_TRUE(CacheFiles().empty());
 }
 
 }  // namespace

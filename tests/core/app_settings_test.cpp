@@ -37,6 +37,7 @@ TEST(AppSettings, DefaultsGiveTheFixedValues) {
   EXPECT_TRUE(s.maps_search_url.ends_with("/maps"));
   EXPECT_GT(s.fixed_timestep, 0);
   EXPECT_FALSE(s.app_version.empty());
+  EXPECT_EQ(s.picture_cache_max_mb, 200u);
 }
 
 TEST(AppSettings, GivenValuesOverrideDefaults) {
@@ -48,6 +49,7 @@ TEST(AppSettings, GivenValuesOverrideDefaults) {
       {"fixed_timestep", "0.5"},
       {"app_version", "2.3"},
       {"map_tiles_url", "https://tiles.example/{z}/{x}/{y}.png?style=plain"},
+      {"picture_cache_max_mb", "16"},
   });
   ASSERT_TRUE(r.settings) << r.error;
   EXPECT_TRUE(r.settings->use_dev_backend);
@@ -57,6 +59,7 @@ TEST(AppSettings, GivenValuesOverrideDefaults) {
   EXPECT_EQ(r.settings->fixed_timestep, 0.5);
   EXPECT_EQ(r.settings->app_version, "2.3");
   EXPECT_EQ(r.settings->map_tiles_url, "https://tiles.example/{z}/{x}/{y}.png?style=plain");
+  EXPECT_EQ(r.settings->picture_cache_max_mb, 16u);
   EXPECT_EQ(r.settings->geocoding_api_key, "paseo-dev-key");  // not given: the default
 }
 
@@ -93,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Values, AppSettingsBad,
                                          BadCase{"step_not_finite", "fixed_timestep", "inf"},
                                          BadCase{"tiles_without_y", "map_tiles_url",
                                                  "https://tiles.example/{z}/{x}.png"},
-                                         BadCase{"tiles_empty", "map_tiles_url", ""}),
+                                         BadCase{"tiles_empty", "map_tiles_url", ""},
+                                         BadCase{"cache_zero", "picture_cache_max_mb", "0"},
+                                         BadCase{"cache_negative", "picture_cache_max_mb", "-5"},
+                                         BadCase{"cache_unit", "picture_cache_max_mb", "200MB"},
+                                         BadCase{"cache_huge", "picture_cache_max_mb",
+                                                 "99999999999999999999"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -234,7 +234,9 @@ TEST(CrashTest, KilledWhileSavingLeavesOldOrNewValuesAndWholePictures) {
       ASSERT_EQ(found.source, backend::CacheSource::kDisk);
       EXPECT_EQ(found.picture->width(), WidthOf(k));
       EXPECT_EQ(found.picture->height(), HeightOf(k));
-      EXPECT_TRUE(WholeJpeg(Bytes(**preferences->Get(PictureKey(k))))) << PictureKey(k);
+      EXPECT_TRUE(
+          WholeJpeg(Bytes(backend::PathOfEntry(files, **preferences->Get(PictureKey(k))))))
+          << PictureKey(k);
     }
 
     // Every kept reply is one whole reply that was written.

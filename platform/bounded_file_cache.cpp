@@ -1,0 +1,399 @@
+#include "platform/bounded_file_cache.hpp"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+
+#include "platform/damaged_file.hpp"
+#include "platform/sqlite_error.hpp"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kOwner = "file cache index";
+// A temporary of an atomic write older than this was left by a write that never ended.
+constexpr auto kStaleTemporary = std::chrono::hours(1);
+
+std::int64_t MicrosecondsOf(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+std::int64_t ModifiedMicroseconds(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000 + info.st_mtim.tv_nsec / 1000;
+}
+
+struct Row {
+  std::string name;
+  std::uint64_t size = 0;
+  std::int64_t used = 0;
+};
+
+struct Found {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+};
+
+}  // namespace
+
+// The index file: one row a file. Used by the worker alone.
+struct BoundedFileCache::Index {
+  sqlite3* db = nullptr;
+  ~Index() { sqlite3_close(db); }
+
+  static Result<std::unique_ptr<Index>> Open(const std::string& path) {
+    if (Status place = CheckDatabasePath(kOwner, path); !place) return place.error();
+    auto index = std::make_unique<Index>();
+    if (sqlite3_open_v2(path.c_str(), &index->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+      if (index->db == nullptr) return MakeError(std::string(kOwner) + ": out of memory");
+      return SqliteFailure(index->db, kOwner, "cannot open");
+    }
+    // Another connection closing (a cache of the same folder going) holds the file a moment.
+    sqlite3_busy_timeout(index->db, 2000);
+    // The index only orders the files: a write lost to a power cut costs a little of that order.
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE IF NOT EXISTS files("
+        "  name TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, used INTEGER NOT NULL)"
+        "  WITHOUT ROWID;";
+    if (sqlite3_exec(index->db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+      return SqliteFailure(index->db, kOwner, "cannot set up");
+    if (Status whole = CheckWholeDatabase(index->db, kOwner); !whole) return whole.error();
+    return index;
+  }
+
+  Result<std::vector<Row>> All() {
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, size, used FROM files", -1, &all, nullptr) !=
+        SQLITE_OK)
+      return SqliteFailure(db, kOwner, "cannot read");
+    std::vector<Row> rows;
+    int stepped;
+    while ((stepped = sqlite3_step(all)) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+      rows.push_back({name ? name : "", static_cast<std::uint64_t>(sqlite3_column_int64(all, 1)),
+                      sqlite3_column_int64(all, 2)});
+    }
+    Result<std::vector<Row>> result = std::move(rows);
+    if (stepped != SQLITE_DONE) result = SqliteFailure(db, kOwner, "cannot read");
+    sqlite3_finalize(all);
+    return result;
+  }
+
+  // Writes `rows` and deletes `gone` in one transaction.
+  Status Write(const std::vector<Row>& rows, const std::vector<std::string>& gone) {
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* del = nullptr;
+    Status status;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO files(name, size, used) VALUES(?1, ?2, ?3)",
+                           -1, &put, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "DELETE FROM files WHERE name = ?1", -1, &del, nullptr) !=
+            SQLITE_OK) {
+      status = SqliteFailure(db, kOwner, "cannot write");
+    }
+    for (std::size_t i = 0; status && i < rows.size(); ++i) {
+      sqlite3_bind_text(put, 1, rows[i].name.data(), static_cast<int>(rows[i].name.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_int64(put, 2, static_cast<sqlite3_int64>(rows[i].size));
+      sqlite3_bind_int64(put, 3, rows[i].used);
+      if (sqlite3_step(put) != SQLITE_DONE) status = SqliteFailure(db, kOwner, "cannot write");
+      sqlite3_reset(put);
+    }
+    for (std::size_t i = 0; status && i < gone.size(); ++i) {
+      sqlite3_bind_text(del, 1, gone[i].data(), static_cast<int>(gone[i].size()), SQLITE_STATIC);
+      if (sqlite3_step(del) != SQLITE_DONE) status = SqliteFailure(db, kOwner, "cannot write");
+      sqlite3_reset(del);
+    }
+    sqlite3_finalize(put);
+    sqlite3_finalize(del);
+    if (status && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      status = SqliteFailure(db, kOwner, "cannot write");
+    if (!status) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return status;
+  }
+};
+
+std::string BoundedFileCache::IndexPathOf(const std::string& directory) {
+  std::string path = directory;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path + ".index.sqlite3";
+}
+
+BoundedFileCache::BoundedFileCache(std::string directory, std::uint64_t budget_bytes)
+    : directory_([&] {
+        while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+        return std::move(directory);
+      }()),
+      budget_(budget_bytes) {
+  worker_.Post([this] { Load(); });
+}
+
+BoundedFileCache::~BoundedFileCache() {
+  WaitIdle();
+}
+
+void BoundedFileCache::WaitIdle() {
+  std::promise<void> done;
+  std::future<void> reached = done.get_future();
+  worker_.Post([&done] { done.set_value(); });
+  reached.wait();
+}
+
+std::int64_t BoundedFileCache::StampLocked() {
+  // The wall clock, so that this run's uses come after the last run's; never twice the same.
+  last_stamp_ = std::max(last_stamp_ + 1, MicrosecondsOf(std::chrono::system_clock::now()));
+  return last_stamp_;
+}
+
+void BoundedFileCache::PutLocked(const std::string& name, std::uint64_t size, std::int64_t used) {
+  auto [it, added] = entries_.try_emplace(name);
+  if (!added) {
+    order_.erase({it->second.used, name});
+    held_ -= it->second.size;
+  }
+  it->second = {size, used};
+  order_.insert({used, name});
+  held_ += size;
+  dirty_.insert(name);
+}
+
+void BoundedFileCache::DropLocked(const std::string& name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return;
+  order_.erase({it->second.used, name});
+  held_ -= it->second.size;
+  entries_.erase(it);
+  dirty_.insert(name);
+}
+
+void BoundedFileCache::EvictLocked() {
+  // Before the start's upkeep the entries of earlier runs are not known yet, and they are older.
+  if (!loaded_) return;
+  while (held_ > budget_ && !order_.empty()) {
+    const std::string victim = order_.begin()->second;
+    DropLocked(victim);
+    doomed_.push_back(victim);
+    if (!upkeep_.done) ++upkeep_.evicted;
+  }
+}
+
+void BoundedFileCache::ScheduleLocked() {
+  if (flush_posted_ || (dirty_.empty() && doomed_.empty())) return;
+  flush_posted_ = true;
+  worker_.Post([this] { Flush(); });
+}
+
+void BoundedFileCache::NoteLocked(LogLevel level, std::string text) {
+  // Nobody may forward them (the tiles' store): a few are enough to say what went wrong.
+  if (notes_.size() < 32) notes_.push_back({level, std::move(text)});
+}
+
+bool BoundedFileCache::RemovableLocked(const std::string& name) const {
+  return !entries_.contains(name) && !writing_.contains(name);
+}
+
+void BoundedFileCache::Reserve(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  writing_.insert(name);
+}
+
+void BoundedFileCache::Release(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  writing_.erase(name);
+}
+
+void BoundedFileCache::Added(const std::string& name, std::uint64_t size) {
+  std::lock_guard lock(mutex_);
+  writing_.erase(name);
+  forgotten_.erase(name);
+  early_used_.erase(name);
+  PutLocked(name, size, StampLocked());
+  EvictLocked();
+  ScheduleLocked();
+}
+
+void BoundedFileCache::Used(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(name);
+  if (it != entries_.end()) {
+    PutLocked(name, it->second.size, StampLocked());
+    ScheduleLocked();
+  } else if (!loaded_) {
+    early_used_[name] = StampLocked();
+  }
+}
+
+void BoundedFileCache::Forget(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  DropLocked(name);
+  early_used_.erase(name);
+  if (!loaded_) forgotten_.insert(name);
+  doomed_.push_back(name);
+  ScheduleLocked();
+}
+
+bool BoundedFileCache::Holds(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return entries_.contains(name);
+}
+
+std::uint64_t BoundedFileCache::bytes_held() const {
+  std::lock_guard lock(mutex_);
+  return held_;
+}
+
+std::size_t BoundedFileCache::files_held() const {
+  std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+BoundedFileCache::StartUpkeep BoundedFileCache::start_upkeep() const {
+  std::lock_guard lock(mutex_);
+  return upkeep_;
+}
+
+void BoundedFileCache::ForwardLog(Log& log) {
+  std::vector<LogLine> notes;
+  {
+    std::lock_guard lock(mutex_);
+    notes.swap(notes_);
+  }
+  for (const LogLine& note : notes) {
+    if (note.level == LogLevel::Error) {
+      log.WriteError(note.text);
+    } else {
+      log.Write(note.text);
+    }
+  }
+}
+
+void BoundedFileCache::RemoveFile(const std::string& name) {
+  // Checked and removed under the lock: a name reserved or added meanwhile stays.
+  std::lock_guard lock(mutex_);
+  if (!RemovableLocked(name)) return;
+  std::error_code ignored;
+  fs::remove(PathOf(name), ignored);
+}
+
+void BoundedFileCache::Load() {
+  const auto started = std::chrono::steady_clock::now();
+  const std::string index_path = IndexPathOf(directory_);
+  struct stat info {};
+  // A new or fresh index knows no file: what the folder holds is kept (an earlier version's
+  // files, or the files of a damaged index), in the order it was written.
+  bool adopt = ::lstat(index_path.c_str(), &info) != 0;
+  std::vector<Row> rows;
+  {
+    Log worker_log;
+    worker_log.set_echo(LogEcho::None);
+    std::string set_aside;
+    Result<std::unique_ptr<Index>> opened = OpenOrStartFresh<std::unique_ptr<Index>>(
+        index_path, worker_log, [&] { return Index::Open(index_path); }, kSqliteSidecars,
+        &set_aside);
+    if (!set_aside.empty()) adopt = true;
+    if (opened.ok()) {
+      index_ = std::move(*opened);
+      Result<std::vector<Row>> read = index_->All();
+      if (read.ok()) {
+        rows = std::move(*read);
+      } else {
+        worker_log.WriteError(read.error().message + "; the order of use starts afresh");
+        adopt = true;
+      }
+    } else {
+      worker_log.WriteError(opened.error().message + "; the order of use is not kept");
+      adopt = true;
+    }
+    std::lock_guard lock(mutex_);
+    for (const LogLine& line : worker_log.lines()) NoteLocked(line.level, line.text);
+  }
+
+  std::map<std::string, Found> found;
+  std::error_code ec;
+  for (const fs::directory_entry& file : fs::directory_iterator(directory_, ec)) {
+    const std::string path = file.path().string();
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    found[file.path().filename().string()] = {static_cast<std::uint64_t>(info.st_size),
+                                              ModifiedMicroseconds(info)};
+  }
+
+  std::vector<std::string> orphans;
+  {
+    std::lock_guard lock(mutex_);
+    std::unordered_set<std::string> indexed;
+    for (const Row& row : rows) {
+      indexed.insert(row.name);
+      auto file = found.find(row.name);
+      if (forgotten_.contains(row.name) || entries_.contains(row.name)) continue;
+      if (file == found.end()) {
+        dirty_.insert(row.name);
+        ++upkeep_.entries_dropped;
+        continue;
+      }
+      PutLocked(row.name, file->second.size, row.used);
+      if (file->second.size == row.size) dirty_.erase(row.name);
+    }
+    const std::int64_t stale = MicrosecondsOf(std::chrono::system_clock::now() - kStaleTemporary);
+    for (const auto& [name, file] : found) {
+      if (indexed.contains(name) || entries_.contains(name) || forgotten_.contains(name)) continue;
+      // A temporary of a write (".NAME.XXXXXX") is the writer's until it is old.
+      const bool temporary = name.starts_with('.');
+      if (temporary ? file.modified < stale : !adopt) {
+        orphans.push_back(name);
+      } else if (!temporary) {
+        PutLocked(name, file.size, file.modified);
+      }
+    }
+    for (const auto& [name, used] : early_used_) {
+      if (auto it = entries_.find(name); it != entries_.end())
+        PutLocked(name, it->second.size, std::max(used, it->second.used));
+    }
+    early_used_.clear();
+    for (const std::string& name : forgotten_) dirty_.insert(name);
+    forgotten_.clear();
+    loaded_ = true;
+    EvictLocked();
+  }
+  for (const std::string& name : orphans) RemoveFile(name);
+  Flush();
+  std::lock_guard lock(mutex_);
+  upkeep_.orphans_removed = orphans.size();
+  upkeep_.files = entries_.size();
+  upkeep_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  upkeep_.done = true;
+}
+
+void BoundedFileCache::Flush() {
+  std::vector<std::string> doomed;
+  std::vector<Row> rows;
+  std::vector<std::string> gone;
+  {
+    std::lock_guard lock(mutex_);
+    flush_posted_ = false;
+    doomed.swap(doomed_);
+    for (const std::string& name : dirty_) {
+      if (auto it = entries_.find(name); it != entries_.end()) {
+        rows.push_back({name, it->second.size, it->second.used});
+      } else {
+        gone.push_back(name);
+      }
+    }
+    dirty_.clear();
+  }
+  for (const std::string& name : doomed) RemoveFile(name);
+  if (!index_ || (rows.empty() && gone.empty())) return;
+  if (Status written = index_->Write(rows, gone); !written) {
+    std::lock_guard lock(mutex_);
+    NoteLocked(LogLevel::Error, written.error().message + " (" + IndexPathOf(directory_) + ")");
+  }
+}
+
+}  // namespace platform
