@@ -25,9 +25,9 @@
 #include "backend/register_components.hpp"
 #include "bench/places_reply.hpp"
 #include "core/register_components.hpp"
+#include "engine/input.hpp"
 #include "engine/layout.hpp"
 #include "engine/registry.hpp"
-#include "engine/input.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/scroll_rect.hpp"
@@ -154,8 +154,8 @@ BENCHMARK(BM_RebuildTenThousandCards)->Unit(benchmark::kMillisecond);
 // bottom is reached. "worst_of_frame": the slowest frame / 16.7 ms (goal: under 0.5).
 void BM_FlingTenThousandPlaces(benchmark::State& state) {
   PlaceList app(false, 10 * kPlaces);
-  engine::ScrollRect& scroll = *app.Screen("DetallesCategoria").Find("Scroll")->GetComponent<
-                                   engine::ScrollRect>();
+  engine::ScrollRect& scroll =
+      *app.Screen("DetallesCategoria").Find("Scroll")->GetComponent<engine::ScrollRect>();
   engine::Input& input = app.world.input();
   const engine::Vec2 centre = app.world.screen_size() * 0.5f;
   constexpr float kSwipe = 20000;  // screen pixels a frame

@@ -57,8 +57,8 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
 
   PASEO_COMPONENT(ScrollRect, PASEO_FIELD(content), PASEO_FIELD(viewport), PASEO_FIELD(horizontal),
                   PASEO_FIELD(vertical), PASEO_FIELD(scrollSensitivity), PASEO_FIELD(inertia),
-                  PASEO_FIELD(decelerationRate),
-                  PASEO_FIELD(horizontalScrollbar), PASEO_FIELD(verticalScrollbar))
+                  PASEO_FIELD(decelerationRate), PASEO_FIELD(horizontalScrollbar),
+                  PASEO_FIELD(verticalScrollbar))
 
  protected:
   void OnShow() override { HookScrollbars(); }
@@ -77,7 +77,7 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
   Vec3 tracked_position_;  // the content's position at the last frame step
   double last_frame_time_ = -1;
   double last_wheel_time_ = -1;
-  int wheel_steps_ = 0;  // steps of the current run of wheel steps
+  int wheel_steps_ = 0;   // steps of the current run of wheel steps
   bool syncing_ = false;  // writing the scroll bars ourselves
   Ref<Scrollbar> hooked_horizontal_;
   Ref<Scrollbar> hooked_vertical_;

@@ -78,18 +78,24 @@ void CategorySliderFiller::UpdateUI() {
 
 void SliderCategoryElementFiller::OnFirstFrame() {
   if (btn) btn->AddListener([this] { Click(); });
-  if (sliderLugar) Fill();
+  if (sliderLugar && !filled_) Fill();
+}
+
+// A tile given another place while its strip was hidden draws it when shown again.
+void SliderCategoryElementFiller::OnShow() {
+  if (filled_ && sliderLugar && sliderLugar != drawn_) Fill();
 }
 
 void SliderCategoryElementFiller::Show(const core::LugarRef& place) {
   sliderLugar = place;
-  if (sliderLugar && filled_) Fill();
+  if (sliderLugar && object().active_in_hierarchy()) Fill();
 }
 
 // Everything is set whatever the tile showed before: the name, and the picture, which the
 // loader tints black until it has the new one.
 void SliderCategoryElementFiller::Fill() {
   filled_ = true;
+  drawn_ = sliderLugar;
   if (picture_ != 0) StopTask(picture_);
   picture_ = 0;
   if (placeName) placeName->text = sliderLugar->name.str();

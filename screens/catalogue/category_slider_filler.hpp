@@ -58,7 +58,7 @@ class SliderCategoryElementFiller : public engine::Component {
   std::string event_name;  // not used
 
   void Click();
-  // The tile drawn for `place`: at its first frame when it has had none yet, else at once.
+  // The tile drawn for `place`: at once while shown, else at its first frame.
   void Show(const core::LugarRef& place);
 
   PASEO_COMPONENT(SliderCategoryElementFiller, PASEO_FIELD(placeName), PASEO_FIELD(placeImg),
@@ -66,10 +66,12 @@ class SliderCategoryElementFiller : public engine::Component {
 
  protected:
   void OnFirstFrame() override;
+  void OnShow() override;
 
  private:
   void Fill();
   bool filled_ = false;
+  core::LugarRef drawn_;  // the place the tile shows
   engine::TaskId picture_ = 0;
 };
 

@@ -76,12 +76,12 @@ float PlaceCards::Lay(engine::SceneObject& parent, const core::LugarList& lugare
     height += heights.back().second + kCardGap;
   }
   const auto* grid = parent.GetComponent<engine::GridLayout>();
-  cards_.Reset(parent, engine::Axis::kVertical,
-               grid ? GridSlots(*grid, engine::Axis::kVertical, kinds)
-                    : StackedSlots(heights, kCardGap),
-               [this](engine::SceneObject& card, std::size_t slot) {
-                 if (PlaceFiller* filler = FillerOf(card)) filler->Show(places_[slot]);
-               });
+  cards_.Reset(
+      parent, engine::Axis::kVertical,
+      grid ? GridSlots(*grid, engine::Axis::kVertical, kinds) : StackedSlots(heights, kCardGap),
+      [this](engine::SceneObject& card, std::size_t slot) {
+        if (PlaceFiller* filler = FillerOf(card)) filler->Show(places_[slot]);
+      });
   return height;
 }
 

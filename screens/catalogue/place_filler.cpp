@@ -38,18 +38,24 @@ void AppendCost(std::string& name, int cost) {
 
 void PlaceFiller::OnFirstFrame() {
   if (btn) btn->AddListener([this] { Click(); });
-  if (lugar) Fill();
+  if (lugar && !layout_) Fill();
+}
+
+// A card given another place while its list was hidden draws it when shown again.
+void PlaceFiller::OnShow() {
+  if (layout_ && lugar && lugar != drawn_) Show(lugar);
 }
 
 void PlaceFiller::Show(const core::LugarRef& place) {
   lugar = place;
-  if (!layout_ || !lugar) return;
+  if (!lugar || !object().active_in_hierarchy()) return;
   Fill();
   RefreshCardButtons(object());
 }
 
 void PlaceFiller::Fill() {
   if (!lugar) return;
+  drawn_ = lugar;
   const core::Lugar& l = *lugar;
   if (!layout_) {
     layout_.emplace();

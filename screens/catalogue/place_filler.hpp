@@ -37,8 +37,8 @@ class PlaceFiller : public engine::Component {
   // Draws `lugar` over the card as its layout had it, so a card filled before for another
   // place shows nothing of that one. The card fills itself at its first frame.
   void Fill();
-  // The card given `place` (a recycled list's card): drawn at its first frame when it has had
-  // none yet, else at once, its buttons shown again for the new place.
+  // The card given `place` (a recycled list's card): drawn at once while shown (else at its
+  // first frame), its buttons shown again for the new place.
   void Show(const core::LugarRef& place);
 
   PASEO_COMPONENT(PlaceFiller, PASEO_FIELD(banner), PASEO_FIELD(nombre), PASEO_FIELD(webpage),
@@ -48,9 +48,11 @@ class PlaceFiller : public engine::Component {
 
  protected:
   void OnFirstFrame() override;
+  void OnShow() override;
   void OnFrame() override;
 
  private:
+  core::LugarRef drawn_;  // the place the card shows
   // The layout's own texts and look, taken at the first fill.
   struct LayoutLook {
     std::string nombre, webpage, horario, telefonos, direccion;

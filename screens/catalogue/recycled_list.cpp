@@ -28,8 +28,8 @@ engine::ScrollRect* RecycledList::scroll() const {
   return nullptr;
 }
 
-void RecycledList::Reset(engine::SceneObject& container, engine::Axis axis,
-                         std::vector<Slot> slots, Fill fill) {
+void RecycledList::Reset(engine::SceneObject& container, engine::Axis axis, std::vector<Slot> slots,
+                         Fill fill) {
   if (container_.get() != &container) {
     Clear();
     container_ = &container;
@@ -81,7 +81,8 @@ RecycledList::Range RecycledList::InView() const {
   // Slots lie in order: the first whose end passes `from`, up to the first that starts at `to`.
   auto begin = std::partition_point(slots_.begin(), slots_.end(),
                                     [from](const Slot& s) { return s.start + s.extent <= from; });
-  auto end = std::partition_point(begin, slots_.end(), [to](const Slot& s) { return s.start < to; });
+  auto end =
+      std::partition_point(begin, slots_.end(), [to](const Slot& s) { return s.start < to; });
   return {static_cast<std::size_t>(begin - slots_.begin()),
           static_cast<std::size_t>(end - slots_.begin())};
 }
@@ -113,12 +114,9 @@ void RecycledList::Show(Range range) {
       pool.pop_back();
       entry->SetActive(true);
     } else {
-      entry = &MakeEntry(*s.entry_template, container, [&](engine::SceneObject& made) {
-        Place(made, slot);
-        fill_(made, slot);
-      });
+      // Filled once shown, so it is drawn in this frame rather than at its first.
+      entry = &MakeEntry(*s.entry_template, container, {});
       made_from_[entry.get()] = s.entry_template;
-      continue;
     }
     Place(*entry, slot);
     fill_(*entry, slot);

@@ -41,8 +41,8 @@ class RecycledList {
     float start = 0;   // from the container's top (or left) edge, in its units
     float extent = 0;  // the entry's length along the axis
   };
-  // Gives the entry the record of `slot`; the entry is active, or about to become active for
-  // the first time.
+  // Gives the entry the record of `slot`, at once: the entry is active (a new one too, before
+  // its first frame).
   using Fill = std::function<void(engine::SceneObject& entry, std::size_t slot)>;
 
   // `shown`: where the entries in use are kept, in slot order (the screens' `instancias`).
@@ -50,8 +50,7 @@ class RecycledList {
 
   // New slots under `container`: every entry in use is parked, then the slots in view get
   // theirs at once.
-  void Reset(engine::SceneObject& container, engine::Axis axis, std::vector<Slot> slots,
-             Fill fill);
+  void Reset(engine::SceneObject& container, engine::Axis axis, std::vector<Slot> slots, Fill fill);
   // No slots: every entry parked.
   void Clear();
   // Entries for the slots in view now; cheap when the view has not moved.

@@ -33,7 +33,7 @@ class WebBtn : public engine::Component {
   engine::Ref<engine::Button> btn;
   engine::Ref<PlaceFiller> PF;
 
-  void Click();  // opens the place's web page
+  void Click();    // opens the place's web page
   void Refresh();  // shown when the card's place has a web page
 
   PASEO_COMPONENT(WebBtn, PASEO_FIELD(btn), PASEO_FIELD(PF))
@@ -47,7 +47,7 @@ class OpenMapsLink : public engine::Component {
   engine::Ref<engine::Button> btn;
   engine::Ref<PlaceFiller> PF;
 
-  void Click();  // opens the place's map link
+  void Click();    // opens the place's map link
   void Refresh();  // shown when the card's place has a map link
 
   PASEO_COMPONENT(OpenMapsLink, PASEO_FIELD(btn), PASEO_FIELD(PF))

@@ -40,6 +40,10 @@ void ScrollZero::Reset() {
   if (auto* bar = GetComponent<engine::Scrollbar>()) bar->SetValue(startValue);
 }
 
+void HandlerNoBlocker::OnInitializePotentialDrag(const engine::PointerEvent& event) {
+  if (verticalScroll) verticalScroll->OnInitializePotentialDrag(event);
+}
+
 void HandlerNoBlocker::OnBeginDrag(const engine::PointerEvent&) {
   timer = 0;
   startTimer = world().time();

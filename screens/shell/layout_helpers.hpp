@@ -76,6 +76,8 @@ class HandlerNoBlocker : public engine::Component, public engine::DragHandler {
   double startTimer = 0;  // engine time in seconds at which the drag began
   bool dragging = false;  // the vertical view has been told that a drag began
 
+  // A press on the slider holds the enclosing view's glide too.
+  void OnInitializePotentialDrag(const engine::PointerEvent& event) override;
   void OnBeginDrag(const engine::PointerEvent& event) override;
   void OnDrag(const engine::PointerEvent& event) override;
   void OnEndDrag(const engine::PointerEvent& event) override;

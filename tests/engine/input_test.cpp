@@ -193,6 +193,112 @@ TEST_F(ScrollTest, ContentOutsideTheViewportTakesNoHits) {
   EXPECT_TRUE(Take().empty());
 }
 
+// A finger moving over frames as a hand does: down, `steps` moves of `per_step` each in its own
+// frame, up in the next.
+class FlingTest : public ScrollTest {
+ protected:
+  static constexpr double kFrame = 1.0 / 60;
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Frame(kFrame);
+  }
+  void Fling(Vec2 from, Vec2 per_step, int steps) {
+    world.input().PointerDown(from);
+    Frames(1);
+    for (int i = 1; i <= steps; ++i) {
+      world.input().PointerMove({from.x + per_step.x * i, from.y + per_step.y * i});
+      Frames(1);
+    }
+    world.input().PointerUp({from.x + per_step.x * steps, from.y + per_step.y * steps});
+    Frames(1);
+  }
+  // Frames until the content rests (at most five seconds); the distances it moved in each.
+  std::vector<float> Glide() {
+    std::vector<float> moves;
+    for (int i = 0; i < 300 && scroll->velocity().y != 0; ++i) {
+      const float before = ContentTop();
+      Frames(1);
+      moves.push_back(ContentTop() - before);
+    }
+    return moves;
+  }
+};
+
+TEST_F(FlingTest, AFlingMovesOnAfterReleaseSlowingUntilItStops) {
+  Fling({540, 1100}, {0, -30}, 4);  // up, 30 pixels a frame
+  const float released = ContentTop();
+  EXPECT_GT(scroll->velocity().y, 0);
+  const std::vector<float> moves = Glide();
+  ASSERT_GT(moves.size(), 10u);
+  EXPECT_EQ(scroll->velocity().y, 0) << "it stops within five seconds";
+  for (std::size_t i = 1; i < moves.size(); ++i) {
+    EXPECT_GE(moves[i], 0) << "frame " << i;
+    EXPECT_LE(moves[i], moves[i - 1]) << "frame " << i;
+  }
+  EXPECT_GT(ContentTop(), released + 100);
+  EXPECT_LT(ContentTop(), 1160 + 800) << "short of the end";
+  const float rested = ContentTop();
+  Frames(30);
+  EXPECT_FLOAT_EQ(ContentTop(), rested);
+}
+
+TEST_F(FlingTest, AFlingStopsAtTheEndItMeets) {
+  Fling({540, 1100}, {0, -100}, 4);
+  Glide();
+  EXPECT_FLOAT_EQ(content->rect().WorldRect().y, 760) << "bottom meets the viewport's bottom";
+  EXPECT_EQ(scroll->velocity().y, 0);
+  // And back down to the top.
+  Fling({540, 800}, {0, 100}, 4);
+  Glide();
+  EXPECT_FLOAT_EQ(ContentTop(), 1160);
+  EXPECT_EQ(scroll->velocity().y, 0);
+}
+
+TEST_F(FlingTest, ANewTouchStopsTheGlideWhereItIs) {
+  Fling({540, 1100}, {0, -30}, 4);
+  Frames(3);
+  ASSERT_GT(scroll->velocity().y, 0);
+  world.input().PointerDown({540, 1100});
+  Frames(1);
+  EXPECT_EQ(scroll->velocity().y, 0);
+  const float held = ContentTop();
+  Frames(20);
+  EXPECT_FLOAT_EQ(ContentTop(), held);
+  world.input().PointerUp({540, 1100});
+  Frames(20);
+  EXPECT_FLOAT_EQ(ContentTop(), held) << "a press that did not move flings nothing";
+}
+
+// A finger that stops before it lifts leaves nothing to glide on.
+TEST_F(FlingTest, AFingerThatStopsBeforeLiftingDoesNotFling) {
+  world.input().PointerDown({540, 1100});
+  Frames(1);
+  for (int i = 1; i <= 4; ++i) {
+    world.input().PointerMove({540, 1100 - 30.f * i});
+    Frames(1);
+  }
+  Frames(60);  // held still for a second
+  world.input().PointerUp({540, 980});
+  Frames(1);
+  const float released = ContentTop();
+  Frames(30);
+  EXPECT_NEAR(ContentTop(), released, 1);
+}
+
+TEST_F(FlingTest, ALoneWheelStepMovesByItsStepAndARunGlidesOn) {
+  world.input().Wheel({540, 960}, {0, -1});
+  Frames(30);
+  EXPECT_FLOAT_EQ(ContentTop(), 1160 + scroll->scrollSensitivity);
+  EXPECT_EQ(scroll->velocity().y, 0);
+  for (int i = 0; i < 5; ++i) {
+    world.input().Wheel({540, 960}, {0, -1});
+    Frames(1);
+  }
+  const float stepped = 1160 + 6 * scroll->scrollSensitivity;
+  EXPECT_FLOAT_EQ(ContentTop(), stepped);
+  Frames(60);
+  EXPECT_GT(ContentTop(), stepped + 20) << "the run glides on once it ends";
+}
+
 // Passes every drag on to an outer scroll view as well, as a slider inside a list does.
 class HandOver : public engine::Component, public engine::DragHandler {
  public:

@@ -128,4 +128,16 @@ std::vector<std::string> DirectoryTest::TakeEvents() {
   return events;
 }
 
+bool DirectoryTest::OpenPlaceListWithoutSubcategories() {
+  for (const core::CategoriaRef& c : DM().categorias) {
+    if (c->is_map || c->has_subcategories) continue;
+    DM().selectedCategoria = c;
+    Send("SelectCategoryWithoutSubcategory");
+    if (!RunUntil([&] { return !Requests("GETPLACESBYCATEGORY").empty(); })) return false;
+    Settle();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace screens_test

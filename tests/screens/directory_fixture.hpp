@@ -47,6 +47,10 @@ class DirectoryTest : public RuntimeTest {
   // Loads the destinations, signs in as a new guest and waits for the home's categories.
   bool EnterHome();
 
+  // Opens the place list of the first category without subcategories or maps, and waits for
+  // its places.
+  bool OpenPlaceListWithoutSubcategories();
+
   // Ends the editing of `field` with `text` typed into it, as the visitor confirming it.
   void TypeAndSubmit(const engine::SceneObject& field, std::string_view text);
 

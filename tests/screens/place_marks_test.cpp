@@ -69,18 +69,11 @@ class PlaceListCardsTest : public DirectoryTest {
   }
   // Opens the place list on a category without subcategories, then shows `places` in it.
   bool ShowList(core::LugarList places) {
-    for (const core::CategoriaRef& c : DM().categorias) {
-      if (c->is_map || c->has_subcategories) continue;
-      DM().selectedCategoria = c;
-      Send("SelectCategoryWithoutSubcategory");
-      if (!RunUntil([&] { return !Requests("GETPLACESBYCATEGORY").empty(); })) return false;
-      Settle();
-      List().lugares = std::move(places);
-      List().UpdateUI();
-      RunFrames(2);
-      return true;
-    }
-    return false;
+    if (!OpenPlaceListWithoutSubcategories()) return false;
+    List().lugares = std::move(places);
+    List().UpdateUI();
+    RunFrames(2);
+    return true;
   }
   // The card of place `id`'s mark at `child`, the card scrolled into view: its text, or empty
   // when hidden.

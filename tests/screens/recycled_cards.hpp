@@ -19,8 +19,7 @@ inline void ScrollToSlot(const screens::RecycledList& list, std::size_t slot) {
   engine::SceneObject* container = list.container();
   if (!scroll || !container || !scroll->content || slot >= list.size()) return;
   const engine::RectTransform& box = container->rect();
-  const float slot_top =
-      box.LocalToWorld({0, box.LocalRect().top() - list.slots()[slot].start}).y;
+  const float slot_top = box.LocalToWorld({0, box.LocalRect().top() - list.slots()[slot].start}).y;
   const float view_top = scroll->ViewportRect().WorldRect().top();
   const engine::Vec3 at = scroll->content->position();
   scroll->content->SetPosition({at.x, at.y + view_top - slot_top, at.z});
