@@ -11,7 +11,7 @@ std::shared_ptr<Texture> Texture::Create(int width, int height) {
   return std::make_shared<Texture>(width, height);
 }
 
-bool Texture::Assign(int width, int height, std::vector<std::uint8_t> rgba) {
+bool Texture::Assign(int width, int height, platform::PixelBytes rgba) {
   if (width < 0 || height < 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
     return false;
   width_ = width;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_bytes.hpp"
+
 namespace engine {
 
 class Texture {
@@ -18,9 +20,9 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   // Row-major RGBA, 4 bytes per pixel, top row first.
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const platform::PixelBytes& pixels() const { return pixels_; }
   // Replaces size and pixels at once; `rgba` must hold width*height*4 bytes, else false.
-  bool Assign(int width, int height, std::vector<std::uint8_t> rgba);
+  bool Assign(int width, int height, platform::PixelBytes rgba);
   void SetPixel(int x, int y, std::uint32_t rgba);
   std::uint32_t GetPixel(int x, int y) const;
   // Bumped on every change, so the shell knows when to upload the pixels again.
@@ -29,7 +31,7 @@ class Texture {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  platform::PixelBytes pixels_;
   std::uint64_t generation_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/pixel_bytes.hpp"
 #include "platform/result.hpp"
 
 namespace platform {
@@ -12,7 +13,7 @@ namespace platform {
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+  PixelBytes rgba;  // width * height * 4 bytes
 };
 
 // JPEG or PNG, told apart by their signatures. Corrupt or truncated bytes give an error.

@@ -10,10 +10,11 @@ namespace {
 
 using platform::Picture;
 using Bytes = std::vector<std::uint8_t>;
+using Pixels = platform::PixelBytes;
 
 // A smooth gradient with varying alpha; odd sizes catch row-stride mistakes.
 Picture Gradient(int width, int height) {
-  Picture p{width, height, Bytes(static_cast<size_t>(width) * height * 4)};
+  Picture p{width, height, Pixels(static_cast<size_t>(width) * height * 4)};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       std::uint8_t* px = &p.rgba[(static_cast<size_t>(y) * width + x) * 4];
@@ -157,7 +158,7 @@ TEST(PictureEncoding, RefusesPicturesThatDoNotAddUp) {
   Picture short_buffer = Gradient(8, 8);
   short_buffer.rgba.pop_back();
   const Case cases[] = {
-      {"no size", Picture{0, 0, {}}, 75},     {"negative width", Picture{-1, 4, Bytes(16)}, 75},
+      {"no size", Picture{0, 0, {}}, 75},     {"negative width", Picture{-1, 4, Pixels(16)}, 75},
       {"buffer too short", short_buffer, 75}, {"quality 0", Gradient(8, 8), 0},
       {"quality 101", Gradient(8, 8), 101},
   };
