@@ -1,5 +1,8 @@
 #include "platform/json.hpp"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <mutex>
 
 #include "platform/json_access.hpp"
@@ -59,6 +62,34 @@ JsonDocument::~JsonDocument() {
     spare->document = std::make_unique<dom::document>(std::move(storage_->document));
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Asks the kernel to back the whole 2 MiB pages inside a buffer with huge pages: a fresh buffer
+// is then mapped a huge page at a time instead of faulting in 4 KiB pages one by one, which
+// otherwise costs a large reply more than its parse. Only a hint; nothing changes if refused.
+void AskForHugePages(const void* buffer, std::size_t bytes) {
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// A text too large for the kept buffers gets fresh ones anyway: made here, before the parse
+// touches them, so that they can be asked for huge pages. The sizes are the parser's own (its
+// structural indexes, the document's tape and strings); a failure is left for the parse to
+// report.
+void MakeLargeBuffers(dom::parser& parser, dom::document& document, std::size_t size) {
+  if (parser.allocate(size) != simdjson::SUCCESS || document.allocate(size) != simdjson::SUCCESS)
+    return;
+  AskForHugePages(parser.implementation->structural_indexes.get(), size * sizeof(std::uint32_t));
+  AskForHugePages(document.tape.get(), size * sizeof(std::uint64_t));
+  AskForHugePages(document.string_buf.get(), 5 * size / 3);
+}
+
+}  // namespace
+
 struct JsonParser::State {
   dom::parser parser;
 };
@@ -82,6 +113,9 @@ JsonResult<JsonDocument> JsonParser::Parse(std::string_view text, std::size_t re
     }
   }
   dom::parser& parser = state_->parser;
+  if (text.size() > spare_->kept_capacity && text.size() >= kHugePage &&
+      parser.capacity() < text.size())
+    MakeLargeBuffers(parser, storage.document, text.size());
   // Without the padding the parser copies the text into a padded buffer of its own.
   const bool in_place = readable_past_end >= simdjson::SIMDJSON_PADDING;
   dom::element root;

@@ -150,4 +150,30 @@ TEST(JsonParserTest, ParsedInPlaceOrCopiedTheValuesAreTheSame) {
   EXPECT_EQ(parsed->root().text(), R"({"a":1})");
 }
 
+// A text beyond the kept capacity is parsed into buffers made for it (asked for huge pages);
+// its values are the same as a small text's, again once the first large document is gone.
+TEST(JsonParserTest, AReplyLargerThanTheKeptBuffersReadsTheSame) {
+  platform::JsonParser parser;
+  std::string text = "[";
+  for (int i = 0; text.size() < 3 * platform::JsonParser::kDefaultKeptCapacity; ++i)
+    text += (i ? ",{\"i\":" : "{\"i\":") + std::to_string(i) + ",\"s\":\"place " +
+            std::to_string(i) + "\"}";
+  text += "]";
+  text.reserve(text.size() + platform::kJsonPadding);
+  for (int round = 0; round < 2; ++round) {
+    auto parsed = parser.Parse(text);
+    ASSERT_TRUE(parsed.ok());
+    const platform::JsonValue root = parsed->root();
+    const std::size_t n = root.size();
+    ASSERT_GT(n, 10000u);
+    EXPECT_EQ(root.at(0)["s"].string().value_or(""), "place 0");
+    EXPECT_EQ(root.at(n - 1)["i"].int64().value_or(-1), static_cast<std::int64_t>(n - 1));
+    EXPECT_EQ(root.at(n - 1)["s"].string().value_or(""), "place " + std::to_string(n - 1));
+  }
+  // A small text after the large ones is read in the parser's own buffers again.
+  auto small = parser.Parse(std::string_view(R"({"a": [1, 2]})"));
+  ASSERT_TRUE(small.ok());
+  EXPECT_EQ(small->root().text(), R"({"a":[1,2]})");
+}
+
 }  // namespace
