@@ -27,6 +27,19 @@ fs::path Scratch() {
   return fs::path(testing::TempDir()) / ("paseo_damage_" + std::to_string(::getpid()));
 }
 
+// Each case copies a whole visited data directory: the process's scratch goes when it ends,
+// unless something failed and it is wanted for a look.
+class RemoveScratch : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (testing::UnitTest::GetInstance()->Failed()) return;
+    std::error_code ignored;
+    fs::remove_all(Scratch(), ignored);
+  }
+};
+[[maybe_unused]] testing::Environment* const kRemoveScratch =
+    testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 std::string WriteScript(const std::string& name, const std::string& text) {
   fs::create_directories(Scratch());
   fs::path path = Scratch() / (name + ".paseo");

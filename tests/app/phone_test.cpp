@@ -120,7 +120,10 @@ class LinksTest : public testing::Test {
     setenv("PATH", (dir_ / "bin").c_str(), 1);
     phone_.log.set_echo(platform::LogEcho::None);
   }
-  void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
+  void TearDown() override {
+    setenv("PATH", saved_path_.c_str(), 1);
+    if (!HasFailure()) std::filesystem::remove_all(dir_);
+  }
 
   void Configure(bool window) { ConfigurePhone(Options{}, ShellSettings{}, window, phone_); }
   bool Logged(std::string_view text) const {
