@@ -126,6 +126,7 @@ void MapTiles::Keep(const platform::TileId& tile, Slot& slot, platform::Picture 
 }
 
 void MapTiles::Poll(double now) {
+  if (store_ && log_) store_->ForwardLog(*log_);
   for (std::size_t i = 0; i < downloads_in_flight_.size();) {
     Download& download = downloads_in_flight_[i];
     if (!download.exchange->done()) {

@@ -153,32 +153,41 @@ std::int64_t BoundedFileCache::StampLocked() {
   return last_stamp_;
 }
 
-void BoundedFileCache::PutLocked(const std::string& name, std::uint64_t size, std::int64_t used) {
-  auto [it, added] = entries_.try_emplace(name);
+void BoundedFileCache::Table::Put(const std::string& name, std::uint64_t size,
+                                  std::int64_t used) {
+  auto [it, added] = entries.try_emplace(name);
   if (!added) {
-    order_.erase({it->second.used, name});
-    held_ -= it->second.size;
+    order.erase({it->second.used, name});
+    held -= it->second.size;
   }
   it->second = {size, used};
-  order_.insert({used, name});
-  held_ += size;
+  order.insert({used, name});
+  held += size;
+}
+
+bool BoundedFileCache::Table::Drop(const std::string& name) {
+  auto it = entries.find(name);
+  if (it == entries.end()) return false;
+  order.erase({it->second.used, name});
+  held -= it->second.size;
+  entries.erase(it);
+  return true;
+}
+
+void BoundedFileCache::PutLocked(const std::string& name, std::uint64_t size, std::int64_t used) {
+  table_.Put(name, size, used);
   dirty_.insert(name);
 }
 
 void BoundedFileCache::DropLocked(const std::string& name) {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) return;
-  order_.erase({it->second.used, name});
-  held_ -= it->second.size;
-  entries_.erase(it);
-  dirty_.insert(name);
+  if (table_.Drop(name)) dirty_.insert(name);
 }
 
 void BoundedFileCache::EvictLocked() {
   // Before the start's upkeep the entries of earlier runs are not known yet, and they are older.
   if (!loaded_) return;
-  while (held_ > budget_ && !order_.empty()) {
-    const std::string victim = order_.begin()->second;
+  while (table_.held > budget_ && !table_.order.empty()) {
+    const std::string victim = table_.order.begin()->second;
     DropLocked(victim);
     doomed_.push_back(victim);
     if (!upkeep_.done) ++upkeep_.evicted;
@@ -197,7 +206,7 @@ void BoundedFileCache::NoteLocked(LogLevel level, std::string text) {
 }
 
 bool BoundedFileCache::RemovableLocked(const std::string& name) const {
-  return !entries_.contains(name) && !writing_.contains(name);
+  return !table_.entries.contains(name) && !writing_.contains(name);
 }
 
 void BoundedFileCache::Reserve(const std::string& name) {
@@ -222,8 +231,8 @@ void BoundedFileCache::Added(const std::string& name, std::uint64_t size) {
 
 void BoundedFileCache::Used(const std::string& name) {
   std::lock_guard lock(mutex_);
-  auto it = entries_.find(name);
-  if (it != entries_.end()) {
+  auto it = table_.entries.find(name);
+  if (it != table_.entries.end()) {
     PutLocked(name, it->second.size, StampLocked());
     ScheduleLocked();
   } else if (!loaded_) {
@@ -242,17 +251,17 @@ void BoundedFileCache::Forget(const std::string& name) {
 
 bool BoundedFileCache::Holds(const std::string& name) const {
   std::lock_guard lock(mutex_);
-  return entries_.contains(name);
+  return table_.entries.contains(name);
 }
 
 std::uint64_t BoundedFileCache::bytes_held() const {
   std::lock_guard lock(mutex_);
-  return held_;
+  return table_.held;
 }
 
 std::size_t BoundedFileCache::files_held() const {
   std::lock_guard lock(mutex_);
-  return entries_.size();
+  return table_.entries.size();
 }
 
 BoundedFileCache::StartUpkeep BoundedFileCache::start_upkeep() const {
@@ -325,71 +334,102 @@ void BoundedFileCache::Load() {
                                               ModifiedMicroseconds(info)};
   }
 
+  // What the disk holds, made without the lock; the UI thread's calls meanwhile go to table_.
+  Table loaded;
+  std::vector<std::string> changed;  // rows to write again or delete
   std::vector<std::string> orphans;
+  std::size_t dropped = 0;
+  std::unordered_set<std::string> indexed;
+  for (const Row& row : rows) {
+    indexed.insert(row.name);
+    auto file = found.find(row.name);
+    if (file == found.end()) {
+      changed.push_back(row.name);
+      ++dropped;
+      continue;
+    }
+    loaded.Put(row.name, file->second.size, row.used);
+    if (file->second.size != row.size) changed.push_back(row.name);
+  }
+  const std::int64_t stale = MicrosecondsOf(std::chrono::system_clock::now() - kStaleTemporary);
+  for (const auto& [name, file] : found) {
+    if (indexed.contains(name)) continue;
+    // A temporary of a write (".NAME.XXXXXX") is the writer's until it is old.
+    const bool temporary = name.starts_with('.');
+    if (temporary ? file.modified < stale : !adopt) {
+      orphans.push_back(name);
+    } else if (!temporary) {
+      loaded.Put(name, file.size, file.modified);
+      changed.push_back(name);
+    }
+  }
+  // Then this run's hits, forgettings and writes go over it, and it takes table_'s place. Most
+  // of them are taken over first and applied outside the lock; what came meanwhile, under it.
+  std::unordered_map<std::string, std::int64_t> early;
+  std::unordered_set<std::string> gone;
   {
     std::lock_guard lock(mutex_);
-    std::unordered_set<std::string> indexed;
-    for (const Row& row : rows) {
-      indexed.insert(row.name);
-      auto file = found.find(row.name);
-      if (forgotten_.contains(row.name) || entries_.contains(row.name)) continue;
-      if (file == found.end()) {
-        dirty_.insert(row.name);
-        ++upkeep_.entries_dropped;
-        continue;
-      }
-      PutLocked(row.name, file->second.size, row.used);
-      if (file->second.size == row.size) dirty_.erase(row.name);
+    early.swap(early_used_);
+    gone.swap(forgotten_);
+  }
+  const auto apply = [&](const auto& hits, const auto& forgotten) {
+    for (const std::string& name : forgotten) {
+      loaded.Drop(name);
+      changed.push_back(name);
     }
-    const std::int64_t stale = MicrosecondsOf(std::chrono::system_clock::now() - kStaleTemporary);
-    for (const auto& [name, file] : found) {
-      if (indexed.contains(name) || entries_.contains(name) || forgotten_.contains(name)) continue;
-      // A temporary of a write (".NAME.XXXXXX") is the writer's until it is old.
-      const bool temporary = name.starts_with('.');
-      if (temporary ? file.modified < stale : !adopt) {
-        orphans.push_back(name);
-      } else if (!temporary) {
-        PutLocked(name, file.size, file.modified);
+    for (const auto& [name, used] : hits) {
+      if (auto it = loaded.entries.find(name); it != loaded.entries.end()) {
+        loaded.Put(name, it->second.size, std::max(used, it->second.used));
+        changed.push_back(name);
       }
     }
-    for (const auto& [name, used] : early_used_) {
-      if (auto it = entries_.find(name); it != entries_.end())
-        PutLocked(name, it->second.size, std::max(used, it->second.used));
-    }
+  };
+  apply(early, gone);
+  {
+    std::lock_guard lock(mutex_);
+    apply(early_used_, forgotten_);
+    for (const auto& [name, entry] : table_.entries) loaded.Put(name, entry.size, entry.used);
     early_used_.clear();
-    for (const std::string& name : forgotten_) dirty_.insert(name);
     forgotten_.clear();
+    std::swap(table_, loaded);
+    upkeep_.entries_dropped = dropped;
     loaded_ = true;
     EvictLocked();
   }
   for (const std::string& name : orphans) RemoveFile(name);
-  Flush();
+  Flush(std::move(changed));
   std::lock_guard lock(mutex_);
   upkeep_.orphans_removed = orphans.size();
-  upkeep_.files = entries_.size();
+  upkeep_.files = table_.entries.size();
   upkeep_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   upkeep_.done = true;
 }
 
-void BoundedFileCache::Flush() {
+void BoundedFileCache::Flush(std::vector<std::string> names) {
+  // Rows are gathered a slice at a time, so the lock is never held for long.
+  constexpr std::size_t kSlice = 256;
   std::vector<std::string> doomed;
-  std::vector<Row> rows;
-  std::vector<std::string> gone;
   {
     std::lock_guard lock(mutex_);
     flush_posted_ = false;
     doomed.swap(doomed_);
-    for (const std::string& name : dirty_) {
-      if (auto it = entries_.find(name); it != entries_.end()) {
-        rows.push_back({name, it->second.size, it->second.used});
-      } else {
-        gone.push_back(name);
-      }
-    }
+    names.insert(names.end(), dirty_.begin(), dirty_.end());
     dirty_.clear();
   }
   for (const std::string& name : doomed) RemoveFile(name);
-  if (!index_ || (rows.empty() && gone.empty())) return;
+  if (!index_ || names.empty()) return;
+  std::vector<Row> rows;
+  std::vector<std::string> gone;
+  for (std::size_t first = 0; first < names.size(); first += kSlice) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = first; i < std::min(names.size(), first + kSlice); ++i) {
+      if (auto it = table_.entries.find(names[i]); it != table_.entries.end()) {
+        rows.push_back({names[i], it->second.size, it->second.used});
+      } else {
+        gone.push_back(names[i]);
+      }
+    }
+  }
   if (Status written = index_->Write(rows, gone); !written) {
     std::lock_guard lock(mutex_);
     NoteLocked(LogLevel::Error, written.error().message + " (" + IndexPathOf(directory_) + ")");

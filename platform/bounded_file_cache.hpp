@@ -86,6 +86,14 @@ class BoundedFileCache {
     std::uint64_t size = 0;
     std::int64_t used = 0;
   };
+  // The entries by name and by last use, oldest first.
+  struct Table {
+    std::unordered_map<std::string, Entry> entries;
+    std::set<std::pair<std::int64_t, std::string>> order;
+    std::uint64_t held = 0;
+    void Put(const std::string& name, std::uint64_t size, std::int64_t used);
+    bool Drop(const std::string& name);
+  };
   struct Index;
 
   std::int64_t StampLocked();
@@ -97,22 +105,21 @@ class BoundedFileCache {
   bool RemovableLocked(const std::string& name) const;
   // Worker only.
   void Load();
-  void Flush();
+  // Writes the rows of the dirty names and of `names`, and removes the doomed files.
+  void Flush(std::vector<std::string> names = {});
   void RemoveFile(const std::string& name);
 
   const std::string directory_;
   const std::uint64_t budget_;
 
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, Entry> entries_;
-  std::set<std::pair<std::int64_t, std::string>> order_;  // by last use, oldest first
+  Table table_;
   std::unordered_set<std::string> writing_;
   std::unordered_set<std::string> dirty_;       // rows to write or delete
   std::vector<std::string> doomed_;             // files to remove
   std::unordered_map<std::string, std::int64_t> early_used_;  // hits before the start's upkeep
   std::unordered_set<std::string> forgotten_;                 // forgotten before it
   std::vector<LogLine> notes_;
-  std::uint64_t held_ = 0;
   std::int64_t last_stamp_ = 0;
   bool loaded_ = false;
   bool flush_posted_ = false;

@@ -20,6 +20,8 @@ class TileStore {
   // The bytes kept for `key`; nothing when none are (or they cannot be read).
   virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& key) = 0;
   virtual Status Write(const std::string& key, std::span<const std::uint8_t> bytes) = 0;
+  // Moves what the store would log to `log`; called on the UI thread, which owns the log.
+  virtual void ForwardLog(Log&) {}
 };
 
 // One file a tile in `directory`, named by a digest of its key and holding the key, so two
@@ -32,6 +34,8 @@ class DiskTileStore final : public TileStore {
 
   std::optional<std::vector<std::uint8_t>> Read(const std::string& key) override;
   Status Write(const std::string& key, std::span<const std::uint8_t> bytes) override;
+
+  void ForwardLog(Log& log) override { cache_.ForwardLog(log); }
 
   std::uint64_t bytes_held();  // what the kept files take
   std::size_t tiles_held();

@@ -2,6 +2,8 @@
 // also when the directory was moved and is reached from another working directory.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/screens/runtime_fixture.hpp"
 
@@ -10,17 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The typical visit: the entry screen's own sign-in, the home with its category tiles, a
-// category's place list with its banners, a gold card's details with its carousel.
-constexpr const char* kVisit = R"(wait-for MenuPrincipal 15
-seconds 2
-tap-text Hotels
-wait-for DetallesCategoria 5
-seconds 2
-tap Canvas/DetallesCategoria/Scroll/Content/Cards/GoldCard
-wait-for DetallesBasic 5
-seconds 2
-)";
+std::string Visit() {
+  std::ifstream in(PASEO_SCRIPTS_DIR "/pictures_visit.paseo");
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 class PictureDownloadsTest : public RuntimeTest {
  protected:
@@ -31,7 +26,12 @@ class PictureDownloadsTest : public RuntimeTest {
   // Starts the app, plays the visit, stops it: the pictures (and map tiles) it downloaded.
   int DownloadsOfAVisit() {
     if (!Start()) return -1;
-    if (std::string failed = Script(kVisit); !failed.empty()) {
+    const std::string visit = Visit();
+    if (visit.empty()) {
+      ADD_FAILURE() << "no visit script in " PASEO_SCRIPTS_DIR;
+      return -1;
+    }
+    if (std::string failed = Script(visit); !failed.empty()) {
       ADD_FAILURE() << failed;
       return -1;
     }
