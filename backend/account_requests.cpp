@@ -194,6 +194,43 @@ std::string RedactSecrets(std::string_view body) {
   return out;
 }
 
+// The visitor's latest sign-in decides: the outcome of an earlier one that ends later (the entry
+// screen's anonymous sign-in overtaken by the form) neither replaces the user nor moves the
+// visitor on again.
+void RequestSystem::SendSignIn(Request r) {
+  // Held by every copy of the request's steps, so the sign-in counts as on its way until the
+  // request is gone, whichever way it ends.
+  struct Ticket {
+    std::shared_ptr<SignIns> sign_ins;
+    std::uint64_t serial;
+    bool told = false;
+    Ticket(std::shared_ptr<SignIns> s, std::uint64_t n) : sign_ins(std::move(s)), serial(n) {
+      ++sign_ins->in_flight;
+    }
+    Ticket(const Ticket&) = delete;
+    Ticket& operator=(const Ticket&) = delete;
+    ~Ticket() { --sign_ins->in_flight; }
+  };
+  auto ticket = std::make_shared<Ticket>(sign_ins_, ++sign_ins_->sent);
+  auto current = [ticket, log = platform ? &platform->log : nullptr] {
+    if (ticket->sign_ins->sent == ticket->serial) return true;
+    if (log && !ticket->told)
+      log->Write("Sign-in overtaken by a later one: its outcome is not used");
+    ticket->told = true;
+    return false;
+  };
+  auto only_current = [current](auto step) {
+    return [current, step = std::move(step)](auto&&... args) {
+      if (step && current()) step(std::forward<decltype(args)>(args)...);
+    };
+  };
+  r.reading = only_current(std::move(r.reading));
+  r.failure = only_current(std::move(r.failure));
+  r.refused = only_current(std::move(r.refused));
+  r.finished = only_current(std::move(r.finished));
+  Send(std::move(r));
+}
+
 void RequestSystem::Login(std::string username, std::string password) {
   Request r;
   r.operation = Operation::Login;
@@ -209,7 +246,7 @@ void RequestSystem::Login(std::string username, std::string password) {
     if (auto id = StoredUserId(*this, SignInKind::MAIL, username, password))
       SignInOffline(*this, SignInKind::MAIL, *id);
   });
-  Send(std::move(r));
+  SendSignIn(std::move(r));
 }
 
 void RequestSystem::NewLogin(std::string age, std::string location, std::string gender) {
@@ -230,7 +267,7 @@ void RequestSystem::NewLogin(std::string age, std::string location, std::string 
     if (auto id = offline.AnonymousUser(device_id))
       SignInOffline(*this, SignInKind::ANONYMOUS, *id);
   });
-  Send(std::move(r));
+  SendSignIn(std::move(r));
 }
 
 void RequestSystem::LoginFacebook(std::string fbid) {
@@ -249,7 +286,7 @@ void RequestSystem::LoginFacebook(std::string fbid) {
     if (auto id = StoredUserId(*this, SignInKind::FACEBOOK, fbid, ""))
       SignInOffline(*this, SignInKind::FACEBOOK, *id);
   });
-  Send(std::move(r));
+  SendSignIn(std::move(r));
 }
 
 void RequestSystem::Register(std::string username, std::string password, std::string name,

@@ -113,6 +113,8 @@ class RequestSystem : public engine::Component {
   void RecoverPassword(std::string username, std::string password);
   // The kind of the sign-in that last succeeded in this run.
   SignInKind signInKind = SignInKind::NONE;
+  // A sign-in (Login, NewLogin, LoginFacebook) was sent and has not ended yet.
+  bool SignInPending() const { return sign_ins_->in_flight > 0; }
   // The stored sign-in, used again at the login screen's first frame (backend/stored_signin.cpp):
   // LOGIN for a mail sign-in, LOGINFB for a Facebook one while the SDK holds a session (without
   // one the visitor uses the Facebook button). False when nothing was started.
@@ -193,6 +195,16 @@ class RequestSystem : public engine::Component {
 
  private:
   bool was_reachable_ = true;
+
+  // The sign-ins sent in this run, and how many are on their way. Shared with their requests,
+  // which may end after the client.
+  struct SignIns {
+    std::uint64_t sent = 0;
+    int in_flight = 0;
+  };
+  std::shared_ptr<SignIns> sign_ins_ = std::make_shared<SignIns>();
+  // Sends a sign-in whose outcome counts only while no later sign-in was sent since.
+  void SendSignIn(Request r);
 };
 
 }  // namespace backend

@@ -29,12 +29,15 @@ void NewLoginController::OnShow() {
 }
 
 void NewLoginController::StartEntry() {
-  if (backend::RequestSystem* rs = Client()) {
-    rs->GetActualLocation();
-    // At once: the home shows the first destination until the detection ends, and the header
-    // then moves to the detected one.
-    rs->NewLogin("-1", "-1", "-1");
-  }
+  backend::RequestSystem* rs = Client();
+  if (!rs) return;
+  rs->GetActualLocation();
+  // At once: the home shows the first destination until the detection ends, and the header
+  // then moves to the detected one. Again after a start without network only when no sign-in
+  // went through nor is on its way, so the visitor is never signed in twice.
+  const core::DataManager* dm = Store();
+  if (rs->SignInPending() || (dm && dm->user->id != -1)) return;
+  rs->NewLogin("-1", "-1", "-1");
 }
 
 // No destinations, and the request for them failed with nothing kept.

@@ -43,7 +43,8 @@ class NewLoginController : public engine::Component {
 
  private:
   // The destination detection and the anonymous sign-in, at the first frame and again once
-  // the destinations arrive after a start without network.
+  // the destinations arrive after a start without network (the sign-in only if none went
+  // through nor is on its way).
   void StartEntry();
   void ChooseGender(const engine::Ref<engine::Image>& chosen, const char* gender);
   void Send();

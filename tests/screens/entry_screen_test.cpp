@@ -70,6 +70,51 @@ TEST_F(EntryScreenTest, WithoutNetworkNothingIsAskedAndTheGuestEntryStillWorks) 
   EXPECT_EQ(DM().user->id, -1);
 }
 
+// A start whose destinations could not be loaded: the screen says so, and once they come (the
+// network's return, or the retry) the entry goes on by itself. The anonymous sign-in is sent
+// again only when the first one never left the phone; one still on its way is not doubled.
+struct FailedStart {
+  const char* name;
+  bool network_at_start;  // else the destinations fail at the backend and the retry is tapped
+};
+
+class FailedStartTest : public AccountTest, public testing::WithParamInterface<FailedStart> {};
+
+TEST_P(FailedStartTest, TheEntryGoesOnOnceTheDestinationsComeWithOneSignIn) {
+  const FailedStart& c = GetParam();
+  options.settings.push_back("offline_replies=true");
+  options.network = c.network_at_start;
+  ASSERT_TRUE(Start());
+  devserver::Fault slow;
+  slow.kind = devserver::FaultKind::kDelay;
+  slow.delay_ms = 1000;
+  slow.remaining = 1;
+  backend().SetFault("NEWREGISTERLOGIN", slow);
+  devserver::Fault broken;
+  broken.kind = devserver::FaultKind::kHttpStatus;
+  broken.remaining = 1;
+  backend().SetFault("GETSTATES", broken);
+  ASSERT_TRUE(RunUntil(
+      [&] { return Shown("NewLogin") && Find("Canvas/NewLogin/Retry")->active_in_hierarchy(); }));
+  if (c.network_at_start) {
+    ASSERT_TRUE(RS().SignInPending());
+    Tap(*Find("Canvas/NewLogin/Retry"));
+  } else {
+    backend().ClearFaults();
+    shell->phone().device.reachability = platform::Reachability::LocalNetwork;
+  }
+  ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal") && !RS().SignInPending(); }));
+  RunSeconds(0.5);
+  EXPECT_EQ(Requests("NEWREGISTERLOGIN").size(), 1u);
+  EXPECT_GT(DM().user->id, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, FailedStartTest,
+    testing::Values(FailedStart{"NoNetworkAtStart", false},
+                    FailedStart{"DestinationsFailedWhileTheSignInIsOnItsWay", true}),
+    [](const testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
+
 // The anonymous sign-in of the first frame is refused, so the visitor stays on the form.
 class EntryFormTest : public AccountTest {
  protected:
@@ -146,13 +191,16 @@ TEST_F(EntryFormTest, TheGuestEntersWithTheDefaultUser) {
   EXPECT_EQ(Requests("NEWREGISTERLOGIN").size(), 1u);
 }
 
-// The visitor enters, as a guest or by the form, while the destination detection still runs:
-// the anonymous sign-in went out at once, the home's content comes without waiting for the
-// detection, and the header moves to the detected destination once it ends.
+// The visitor enters, as a guest or by the form, while the destination detection still runs
+// and the anonymous sign-in of the first frame is still on its way: the home's content comes
+// without waiting for the detection, and the header moves to the detected destination once it
+// ends. The guest is signed in by that anonymous sign-in, once. The form's sign-in overtakes
+// it: the form's user is the visitor's, and the anonymous reply, answered after the form's,
+// changes nothing.
 struct EarlyEntry {
   const char* name;
-  bool by_form;       // else the guest entry
-  int geocoder_ms;    // the geocoder's delay; past the app's time-out it never answers
+  bool by_form;     // else the guest entry
+  int geocoder_ms;  // the geocoder's delay; past the app's time-out it never answers
   bool detection_ends_in_the_test;
 };
 
@@ -169,9 +217,14 @@ class EarlyEntryTest : public AccountTest, public testing::WithParamInterface<Ea
     fault.remaining = count;
     backend().SetFault(target, fault);
   }
+  std::size_t LoggedCount(std::string_view text) const {
+    std::size_t n = 0;
+    for (const auto& line : shell->log().lines()) n += line.text == text;
+    return n;
+  }
 };
 
-TEST_P(EarlyEntryTest, TheHomeComesBeforeTheDetectionEnds) {
+TEST_P(EarlyEntryTest, TheHomeComesBeforeTheDetectionEndsWithOneSignIn) {
   const EarlyEntry& e = GetParam();
   const auto destinations = devserver::demo::Destinations();
   const auto& cozumel = *std::find_if(destinations.begin(), destinations.end(), [](const auto& d) {
@@ -181,17 +234,15 @@ TEST_P(EarlyEntryTest, TheHomeComesBeforeTheDetectionEnds) {
   options.position = app::GeoPosition{cozumel.lat, cozumel.lon};
   ASSERT_TRUE(Start());
   Delay("GEOCODE", e.geocoder_ms);
-  // The anonymous sign-in is refused when the form is to be sent, and slow for the guest, so
-  // the visitor is still on the entry screen to act.
-  if (e.by_form)
-    Fail("NEWREGISTERLOGIN", devserver::FaultKind::kFailureStatus, 1);
-  else
-    Delay("NEWREGISTERLOGIN", 400, 1);
-  ASSERT_TRUE(WaitForView("NewLogin"));
+  // Slow enough that the visitor acts, and the form's reply comes, before it is answered.
+  Delay("NEWREGISTERLOGIN", e.by_form ? 1000 : 400, 1);
+  ASSERT_TRUE(RunUntil([&] { return Shown("NewLogin"); }));
+  RunFrames(2);
+  ASSERT_EQ(RS().SignInPending(), true);
   if (e.by_form) {
-    // Refused before the detection ended: it was not held back.
-    ASSERT_TRUE(RunUntil([&] { return LogHas("injected failure"); }));
-    EXPECT_EQ(DM().ciudadActual, "NO ONE");
+    // The backend keys an anonymous user by the device: another one makes the form's user
+    // another user, so a late anonymous reply would show.
+    shell->phone().device.unique_identifier = "the-form-s-device";
     EXPECT_EQ(Script("type Canvas/NewLogin/Age 34\n"
                      "type Canvas/NewLogin/Nation Chile\n"
                      "tap Canvas/NewLogin/Genders/Other\n"
@@ -204,8 +255,11 @@ TEST_P(EarlyEntryTest, TheHomeComesBeforeTheDetectionEnds) {
   EXPECT_EQ(DM().ciudadActual, "NO ONE") << "the home waited for the detection";
   ASSERT_TRUE(RunUntil([&] { return DM().user->id > 0; }));
   EXPECT_EQ(DM().ciudadActual, "NO ONE") << "the sign-in waited for the detection";
+  const int user = DM().user->id;
   const std::string first = backend::AppNameOf(destinations.front().name);
   EXPECT_EQ(DM().selectedEstado->name, first);
+  // Both sign-ins have ended.
+  ASSERT_TRUE(RunUntil([&] { return !RS().SignInPending(); }));
 
   const std::string detected = backend::AppNameOf(cozumel.name);
   if (e.detection_ends_in_the_test) {
@@ -226,23 +280,26 @@ TEST_P(EarlyEntryTest, TheHomeComesBeforeTheDetectionEnds) {
     runtime->set_network_pace(std::chrono::milliseconds(0));
   }
 
-  // One sign-in of each kind: none is sent again once the detection ends.
+  // One sign-in took: one user. The form's moved the visitor on; the guest moved on by the
+  // tap, and the anonymous sign-in's success says so too.
+  EXPECT_EQ(DM().user->id, user);
+  EXPECT_EQ(LoggedCount("LoginSuccess"), e.by_form ? 1u : 2u);
+  EXPECT_EQ(LogHas("Sign-in overtaken by a later one"), e.by_form);
+  // The guest's is the only sign-in; the form's came after the anonymous one of the first
+  // frame, which the backend answered last.
   const auto signins = Requests("NEWREGISTERLOGIN");
   ASSERT_EQ(signins.size(), e.by_form ? 2u : 1u);
-  EXPECT_EQ(Field(signins[0], "AGE"), "-1");
-  if (e.by_form) {
-    EXPECT_EQ(Field(signins[1], "AGE"), "34");
-  }
-  // Nothing answered after the (last) sign-in carries the default user.
-  const auto log = backend().RequestLog();
+  const auto& taken = signins.front();
+  EXPECT_EQ(Field(taken, "AGE"), e.by_form ? "34" : "-1");
+  // Nothing answered after the sign-in that took carries another user.
   bool after = false;
-  for (const auto& r : log) {
+  for (const auto& r : backend().RequestLog()) {
     if (r.path.ends_with("/NEWREGISTERLOGIN")) {
       after = true;
       continue;
     }
-    if (after) {
-      EXPECT_NE(Field(r, "USER_ID"), "-1") << r.path;
+    if (after && FieldOf(r, "USER_ID") != "") {
+      EXPECT_EQ(FieldOf(r, "USER_ID"), std::to_string(user)) << r.path;
     }
   }
 }
