@@ -26,14 +26,19 @@ bool Given(const core::OptionalText& t) {
 
 constexpr int kLongList = 1000;
 
-// Places 1..count, packages in turn; even ones with a phone, every third with a web page.
+// Places 1..count, packages in turn; even ones with a phone and a position, every third with a
+// web page.
 core::LugarList LongList(int count, const std::string& name = "Place") {
   const PAQUETE cycle[] = {PAQUETE::ORO, PAQUETE::PLATA, PAQUETE::BRONCE};
   core::LugarList places;
   for (int id = 1; id <= count; ++id) {
     core::LugarRef p = MakePlace(id, name + " " + std::to_string(id), cycle[id % 3]);
     p->cost = id % 4;
-    if (id % 2 == 0) p->telefono1 = "984 " + std::to_string(id);
+    if (id % 2 == 0) {
+      p->telefono1 = "984 " + std::to_string(id);
+      p->lat = "20.632748";
+      p->lon = "-87.0739";
+    }
     if (id % 3 == 0) p->webpage = "place" + std::to_string(id) + ".example";
     p->direccion = "Calle " + std::to_string(id);
     places.push_back(p);
@@ -88,6 +93,9 @@ class RecycledListTest : public DirectoryTest {
       EXPECT_EQ(filler.telefonos->object().active_self(), phone);
       EXPECT_EQ(filler.CallIcon->active_self(), phone);
       if (phone) EXPECT_EQ(filler.telefonos->text, place.telefono1.str());
+      // Its marks are the place's: here the device's position is unknown, so none.
+      ASSERT_TRUE(filler.distance);
+      EXPECT_FALSE(filler.distance->object().active_self());
       if (filler.webpage && Given(place.webpage))
         EXPECT_EQ(filler.webpage->text, place.webpage.str());
       // The card's buttons follow the place it now shows.
