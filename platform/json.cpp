@@ -113,8 +113,9 @@ JsonResult<JsonDocument> JsonParser::Parse(std::string_view text, std::size_t re
     }
   }
   dom::parser& parser = state_->parser;
+  // Never past the parser's own limit, which its capacity check would otherwise no longer apply.
   if (text.size() > spare_->kept_capacity && text.size() >= kHugePage &&
-      parser.capacity() < text.size())
+      parser.capacity() < text.size() && text.size() <= parser.max_capacity())
     MakeLargeBuffers(parser, storage.document, text.size());
   // Without the padding the parser copies the text into a padded buffer of its own.
   const bool in_place = readable_past_end >= simdjson::SIMDJSON_PADDING;
