@@ -16,6 +16,7 @@
 #include <string>
 
 #include "backend/picture_cache.hpp"
+#include "backend/picture_loaders.hpp"
 #include "backend/request_system.hpp"
 #include "core/app_settings.hpp"
 #include "core/platform.hpp"
@@ -166,7 +167,7 @@ void BM_BareDecode(benchmark::State& state) {
     state.SkipWithError(entry.ok() ? "no cache entry" : entry.error().message.c_str());
     return;
   }
-  auto bytes = app.files.ReadAllBytes(*entry.value());
+  auto bytes = app.files.ReadAllBytes(backend::PathOfEntry(app.files, *entry.value()));
   if (!bytes.ok()) {
     state.SkipWithError("cache file unreadable");
     return;
@@ -194,10 +195,13 @@ void BM_LoopbackDownload(benchmark::State& state) {
     held.delay_ms = static_cast<int>(state.range(1));
     app.server.SetFault("PICTURES", held);
   }
+  const backend::PictureServices services{&app.http, &app.preferences, nullptr,
+                                          &app.device.random, &app.log, &app.device};
   const auto start = Clock::now();
   for (auto _ : state) {
     app.widget->texture.reset();
-    app.caller->StartTask(app.rs->setImage2(url, app.widget));
+    // The plain download alone: setImage2 keeps its pictures too, so it would hit the cache.
+    app.caller->StartTask(backend::LoadUncachedPicture(services, url, app.widget));
     app.Settle(*app.caller);
     if (!app.widget->texture) {
       state.SkipWithError("download failed");

@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kOwner = "file cache index";
+// The index is written once this many rows changed, or this long after the last write.
+constexpr std::size_t kRowsPerWrite = 64;
+constexpr auto kWriteEvery = std::chrono::seconds(1);
 // A temporary of an atomic write older than this was left by a write that never ended.
 constexpr auto kStaleTemporary = std::chrono::hours(1);
 
@@ -143,6 +146,7 @@ BoundedFileCache::~BoundedFileCache() {
 void BoundedFileCache::WaitIdle() {
   std::promise<void> done;
   std::future<void> reached = done.get_future();
+  worker_.Post([this] { Flush(); });  // what is waiting for a batch too
   worker_.Post([&done] { done.set_value(); });
   reached.wait();
 }
@@ -196,6 +200,11 @@ void BoundedFileCache::EvictLocked() {
 
 void BoundedFileCache::ScheduleLocked() {
   if (flush_posted_ || (dirty_.empty() && doomed_.empty())) return;
+  // Hits are written a batch at a time (a hit then costs the frame a few map operations only);
+  // files to remove go at once.
+  const auto now = std::chrono::steady_clock::now();
+  if (doomed_.empty() && dirty_.size() < kRowsPerWrite && now - last_write_ < kWriteEvery) return;
+  last_write_ = now;
   flush_posted_ = true;
   worker_.Post([this] { Flush(); });
 }

@@ -8,8 +8,9 @@
 // order of use survives a restart. Everything that touches the disk beyond the owner's own
 // files runs on the cache's worker thread: at construction it reads the index and the folder,
 // drops the entries whose file is gone, removes the files no entry names (never one being
-// written: Reserve), and evicts down to the budget; later it removes evicted files and writes the
-// index. The calls below take a lock for a few map operations and never wait for the disk.
+// written: Reserve), and evicts down to the budget; later it removes evicted files at once and
+// writes the index (hits a batch at a time). The calls below take a lock for a few map
+// operations and never wait for the disk.
 //
 //   cache.Reserve(name);              // before the file appears
 //   WriteTheFile(cache.PathOf(name));
@@ -17,6 +18,7 @@
 //   ...
 //   if (Read(cache.PathOf(name))) cache.Used(name);
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -48,7 +50,7 @@ class BoundedFileCache {
 
   // Starts the upkeep at once; `directory` need not exist yet.
   BoundedFileCache(std::string directory, std::uint64_t budget_bytes);
-  // Waits for the disk work already asked for (removals, the index's writes).
+  // Waits for the disk work already asked for and writes what the index still lacks.
   ~BoundedFileCache();
   BoundedFileCache(const BoundedFileCache&) = delete;
   BoundedFileCache& operator=(const BoundedFileCache&) = delete;
@@ -75,7 +77,8 @@ class BoundedFileCache {
   std::uint64_t bytes_held() const;
   std::size_t files_held() const;
   StartUpkeep start_upkeep() const;
-  // Waits until the disk work asked for so far is done (the start's upkeep among it).
+  // Waits until the disk work asked for so far is done (the start's upkeep among it) and the
+  // index holds every change.
   void WaitIdle();
   // Moves the lines the worker wrote (a damaged index set aside, a failed write) to `log`; the
   // owner calls it on its own thread.
@@ -123,6 +126,7 @@ class BoundedFileCache {
   std::int64_t last_stamp_ = 0;
   bool loaded_ = false;
   bool flush_posted_ = false;
+  std::chrono::steady_clock::time_point last_write_;
   StartUpkeep upkeep_;
 
   std::unique_ptr<Index> index_;  // worker only; none when it cannot be kept
