@@ -26,13 +26,15 @@ class InformationController : public engine::Component {
   float padd = 0;
   engine::Ref<engine::RectTransform> content;
   engine::Ref<engine::ScrollRect> scrollRect;  // not used
-  int amount = 0;  // the cards laid out, in view or not
+  int amount = 0;                              // the cards laid out, in view or not
   engine::Ref<engine::Text> header;
 
   // One card per entry of the chosen category.
   void UpdatePlaces();
   // Sizes the content by the number of categories.
   void UpdateCategories();
+  // The cards laid out, in view or not.
+  const PlaceCards& cards() const { return cards_; }
 
   PASEO_COMPONENT(InformationController, PASEO_FIELD(prefabElement),
                   PASEO_FIELD(prefabSliderCategory), PASEO_FIELD(sliderCategoriesParent),

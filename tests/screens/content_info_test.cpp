@@ -10,6 +10,7 @@
 #include "devserver/settings.hpp"
 #include "engine/draw.hpp"
 #include "engine/widgets/button.hpp"
+#include "engine/widgets/grid_layout.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/text.hpp"
 #include "screens/catalogue/category_filler.hpp"
@@ -19,6 +20,7 @@
 #include "screens/content/promotions_slider_filler.hpp"
 #include "screens/shell/layout_helpers.hpp"
 #include "tests/screens/content_info_fixture.hpp"
+#include "tests/screens/recycled_cards.hpp"
 
 namespace screens_test {
 namespace {
@@ -160,6 +162,38 @@ TEST_F(InfoTest, ATileOpensItsCategorysEntries) {
   EXPECT_NE(DM().infoTorusitSelectedCategory, chosen);
   EXPECT_EQ(DM().infoTorusitSelectedCategory->id, -1);
   EXPECT_NE(chosen->id, -1) << "the category in its list keeps its id";
+}
+
+// A category with many entries: cards only for the view, the content as tall as a card for
+// every entry, and an entry far down drawn on a reused card where its cell is.
+TEST_F(InfoTest, ALongListOfEntriesMakesCardsOnlyForTheView) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(OpenCategories());
+  const core::CategoriaRef chosen = WithEntries();
+  ASSERT_TRUE(chosen);
+  chosen->lugares.clear();
+  for (int i = 1; i <= 500; ++i)
+    chosen->lugares.push_back(NewPlace(950000 + i, "Entrada " + std::to_string(i)));
+  RunFrames(2);
+  Tap(*TileOf(chosen));
+  ASSERT_TRUE(Shown("Information"));
+  RunFrames(2);
+  EXPECT_EQ(List().amount, 500);
+  EXPECT_FLOAT_EQ(ContentHeight("Canvas/Information/Scroll/Content"), 500.f * 300 + 1900);
+  EXPECT_LT(List().instancias.size(), 15u);
+  const std::size_t made = List().cards().list().made();
+  ScrollToSlot(List().cards().list(), 400);
+  RunFrames(1);
+  engine::SceneObject* card = ShownCard(List().instancias, 950401);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->GetComponentInChildren<screens::PlaceFiller>(true)->nombre->text, "Entrada 401");
+  const auto& grid =
+      *Find("Canvas/Information/Scroll/Content/Cards")->GetComponent<engine::GridLayout>();
+  const engine::RectTransform& box = List().sliderCategoriesParent->rect();
+  EXPECT_NEAR(box.WorldToLocal({0, card->rect().WorldRect().top()}).y,
+              box.LocalRect().top() - grid.paddingTop - 400 * (grid.cellSize.y + grid.spacing.y),
+              0.01);
+  EXPECT_LE(List().cards().list().made(), made + 3) << "the cards are reused";
 }
 
 TEST_F(InfoTest, EntriesThatArriveAfterTheListOpenedAreShown) {
