@@ -106,10 +106,13 @@ void RecycledList::Show(Range range) {
     if (entry) continue;
     const Slot& s = slots_[slot];
     if (!s.entry_template) continue;
-    if (auto& active = freed[s.entry_template]; !active.empty()) {
+    auto& active = freed[s.entry_template];
+    auto& pool = parked_[s.entry_template];
+    std::erase_if(pool, [](const engine::Ref<engine::SceneObject>& e) { return !e; });
+    if (!active.empty()) {
       entry = active.back();
       active.pop_back();
-    } else if (auto& pool = parked_[s.entry_template]; !pool.empty()) {
+    } else if (!pool.empty()) {
       entry = pool.back();
       pool.pop_back();
       entry->SetActive(true);

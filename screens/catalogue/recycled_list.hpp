@@ -37,7 +37,7 @@ namespace screens {
 class RecycledList {
  public:
   struct Slot {
-    const engine::SceneObject* entry_template = nullptr;
+    const engine::SceneObject* entry_template = nullptr;  // never null
     float start = 0;   // from the container's top (or left) edge, in its units
     float extent = 0;  // the entry's length along the axis
   };
