@@ -150,6 +150,11 @@ HttpHandle Http::Start(HttpHandle exchange, std::chrono::milliseconds timeout) {
   }
   transfer->multi = multi_.get();
   multi_->live.insert(transfer);
+  // Connect and send now rather than at the next poll: a server lets a connection that says
+  // nothing go after a while, and a slow frame in between must not cost the request.
+  // On loopback the connection is up by the second step; neither step waits.
+  int running = 0;
+  for (int step = 0; step < 2; ++step) curl_multi_perform(multi_->handle, &running);
   return exchange;
 }
 

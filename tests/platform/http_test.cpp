@@ -118,6 +118,24 @@ TEST_F(HttpTest, PostSendsTextPartsInTheOrderGiven) {
   }
 }
 
+// A frame may be slow; the request must not sit unsent on its connection until the next poll,
+// where a server may already have let the silent connection go.
+TEST_F(HttpTest, AStartedPostReachesTheServerBeforeAnyPoll) {
+  auto exchange = http_.Post(server_.Url("/form"), {{"ACTION", "LOGIN"}}, 5s);
+  bool arrived = false;
+  for (int i = 0; i < 200 && !arrived; ++i) {
+    std::this_thread::sleep_for(10ms);
+    std::lock_guard lock(mutex_);
+    arrived = posts_ == 1;
+  }
+  EXPECT_TRUE(arrived);
+  while (exchange->outcome() == platform::HttpOutcome::Pending) {
+    http_.Wait(10ms);
+    http_.Poll();
+  }
+  EXPECT_EQ(exchange->outcome(), platform::HttpOutcome::Success);
+}
+
 TEST_F(HttpTest, FormWithAnEmptyValueIsRefusedWithoutSending) {
   auto exchange = http_.Post(server_.Url("/form"), {{"ACTION", "LOGIN"}, {"USERNAME", ""}}, 5s);
   EXPECT_TRUE(exchange->done());

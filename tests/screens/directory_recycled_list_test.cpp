@@ -274,6 +274,8 @@ TEST_F(RecycledListTest, CardsRefilledWhileHiddenShowTheirPlacesWhenShown) {
   List().lugares = LongList(kLongList, "Later");
   List().UpdateUI();
   RunFrames(1);
+  // The showing asks for the places again; its reply must not come before the check.
+  backend().SetFault("GETPLACESBYCATEGORY", devserver::Fault{devserver::FaultKind::kDelay, 1000});
   Send("SelectCategoryWithoutSubcategory");
   RunFrames(1);
   ASSERT_TRUE(Shown("DetallesCategoria"));
