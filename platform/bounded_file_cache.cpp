@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <utility>
 
 #include "platform/damaged_file.hpp"
 #include "platform/sqlite_error.hpp"
@@ -258,6 +259,19 @@ void BoundedFileCache::Forget(const std::string& name) {
   ScheduleLocked();
 }
 
+void BoundedFileCache::Clear() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, entry] : table_.entries) {
+    doomed_.push_back(name);
+    dirty_.insert(name);
+  }
+  table_ = Table{};
+  early_used_.clear();
+  forgotten_.clear();
+  if (!loaded_) clear_pending_ = true;
+  ScheduleLocked();
+}
+
 bool BoundedFileCache::Holds(const std::string& name) const {
   std::lock_guard lock(mutex_);
   return table_.entries.contains(name);
@@ -376,10 +390,12 @@ void BoundedFileCache::Load() {
   // of them are taken over first and applied outside the lock; what came meanwhile, under it.
   std::unordered_map<std::string, std::int64_t> early;
   std::unordered_set<std::string> gone;
+  bool cleared = false;
   {
     std::lock_guard lock(mutex_);
     early.swap(early_used_);
     gone.swap(forgotten_);
+    cleared = std::exchange(clear_pending_, false);
   }
   const auto apply = [&](const auto& hits, const auto& forgotten) {
     for (const std::string& name : forgotten) {
@@ -393,9 +409,20 @@ void BoundedFileCache::Load() {
       }
     }
   };
+  // A Clear before the upkeep was done drops what the disk holds too.
+  const auto clear = [&] {
+    for (const auto& [name, entry] : loaded.entries) {
+      orphans.push_back(name);
+      changed.push_back(name);
+    }
+    loaded = Table{};
+  };
+  if (cleared) clear();
   apply(early, gone);
   {
     std::lock_guard lock(mutex_);
+    if (clear_pending_) clear();
+    clear_pending_ = false;
     apply(early_used_, forgotten_);
     for (const auto& [name, entry] : table_.entries) loaded.Put(name, entry.size, entry.used);
     early_used_.clear();

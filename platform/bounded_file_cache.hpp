@@ -70,6 +70,8 @@ class BoundedFileCache {
   void Used(const std::string& name);
   // Drops the entry and removes its file.
   void Forget(const std::string& name);
+  // Drops every entry and removes their files (those being written stay).
+  void Clear();
   // Whether an entry names the file; before the start's upkeep is done, entries added this run
   // only.
   bool Holds(const std::string& name) const;
@@ -126,6 +128,7 @@ class BoundedFileCache {
   std::int64_t last_stamp_ = 0;
   bool loaded_ = false;
   bool flush_posted_ = false;
+  bool clear_pending_ = false;  // a Clear before the start's upkeep was done
   std::chrono::steady_clock::time_point last_write_;
   StartUpkeep upkeep_;
 

@@ -183,5 +183,22 @@ TEST_F(PictureDiskTest, ADamagedIndexStartsAfreshAndKeepsThePictures) {
   EXPECT_EQ(DownloadsOfANewRun({"place-11.jpg"}), 0);
 }
 
+// A new version's first start clears the preferences, and with their entries go the files.
+TEST_F(PictureDiskTest, ANewVersionsStartLetsThePictureFilesGo) {
+  ASSERT_TRUE(Load({"place-12.jpg", "place-13.jpg"}));
+  ASSERT_EQ(CacheFiles().size(), 2u);
+  app_version_ = "99.0";
+  NewRun();  // its version check has been answered
+  rs_->picture_files->WaitIdle();
+  EXPECT_TRUE(CacheFiles().empty());
+  EXPECT_FALSE(Entry(PictureUrl("place-12.jpg")));
+  server().ClearRequestLog();
+  ASSERT_TRUE(Load({"place-12.jpg"}));
+  EXPECT_EQ(PictureRequests(), 1);
+  // The same version again keeps them.
+  EXPECT_EQ(DownloadsOfANewRun({"place-12.jpg"}), 0);
+  EXPECT_EQ(CacheFiles().size(), 1u);
+}
+
 }  // namespace
 }  // namespace backend_test

@@ -115,8 +115,9 @@ TEST_F(PictureTest, AfterTheVersionWipeTheNextRunDownloadsAgainIntoANewFile) {
   EXPECT_EQ(PictureRequests(), 1);
   ASSERT_TRUE(Entry(url));
   EXPECT_NE(FileOf(url), first_file);
-  EXPECT_TRUE(fs::exists(first_file));  // it goes when the bound needs its room
-  EXPECT_EQ(CacheFiles().size(), 2u);
+  // The wiped entries' files went with them at that run's version check.
+  EXPECT_FALSE(fs::exists(first_file));
+  EXPECT_EQ(CacheFiles().size(), 1u);
 }
 
 TEST_F(PictureTest, AMemoryHitReadsNoDisk) {

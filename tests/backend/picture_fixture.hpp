@@ -103,6 +103,7 @@ class PictureTest : public ::testing::Test {
   void NewRun() {
     run_.reset();
     run_ = std::make_unique<AppRun>(data_directory_);
+    if (!app_version_.empty()) run_->settings.app_version = app_version_;
     engine::World& world = run_->world;
     engine::SceneObject& services = world.CreateObject("Services");
     services.SetActive(false);
@@ -183,6 +184,7 @@ class PictureTest : public ::testing::Test {
   }
 
   std::string data_directory_;
+  std::string app_version_;  // the runs' version setting; empty: the default
   std::unique_ptr<AppRun> run_;
   backend::RequestSystem* rs_ = nullptr;
   engine::SceneObject* caller_object_ = nullptr;

@@ -241,5 +241,37 @@ TEST_F(BoundedFileCacheTest, UsesAndWritesBeforeTheStartsUpkeepEndAreKept) {
   }
 }
 
+TEST_F(BoundedFileCacheTest, ClearRemovesEveryFileButOneBeingWritten) {
+  for (const bool after_the_upkeep : {true, false}) {
+    SCOPED_TRACE(after_the_upkeep ? "after the start's upkeep" : "during it");
+    {
+      BoundedFileCache cache(Folder(), kThreeFiles);
+      cache.WaitIdle();
+      Put(cache, "a");
+      Put(cache, "b");
+    }
+    BoundedFileCache cache(Folder(), kThreeFiles);
+    if (after_the_upkeep) cache.WaitIdle();
+    cache.Reserve("w");
+    WriteRaw(Folder() + "/w", "being written");
+    cache.Clear();
+    cache.WaitIdle();
+    EXPECT_EQ(cache.files_held(), 0u);
+    EXPECT_FALSE(OnDisk("a"));
+    EXPECT_FALSE(OnDisk("b"));
+    EXPECT_TRUE(OnDisk("w"));
+    cache.Added("w", 13);
+    Put(cache, "c");
+    cache.WaitIdle();
+    BoundedFileCache next(Folder(), kThreeFiles);
+    next.WaitIdle();
+    EXPECT_EQ(next.start_upkeep().files, 2u);
+    EXPECT_EQ(next.start_upkeep().entries_dropped, 0u);
+    EXPECT_TRUE(next.Holds("w"));
+    EXPECT_TRUE(next.Holds("c"));
+    next.Clear();
+  }
+}
+
 }  // namespace
 }  // namespace platform
