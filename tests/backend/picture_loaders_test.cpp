@@ -12,7 +12,16 @@ namespace {
 
 using engine::Color;
 
+// A picture held back by the backend long enough that a frame sees its load still running.
+void HoldPicturesBack(devserver::Server& server) {
+  devserver::Fault slow;
+  slow.kind = devserver::FaultKind::kDelay;
+  slow.delay_ms = 300;
+  server.SetFault("PICTURES", slow);
+}
+
 TEST_F(PictureTest, TintedBlackWhileLoadingAndWhiteOnceSet) {
+  HoldPicturesBack(server());
   widget_->color = Color{0.5f, 0.5f, 0.5f, 1};
   const engine::TaskId load = SetImage(PictureUrl("place-7.jpg"), widget_);
   EXPECT_NE(load, 0u);
@@ -127,10 +136,10 @@ TEST_F(PictureTest, AWidgetDestroyedWhileLoadingIsLeftAlone) {
 
 TEST_F(PictureTest, AClientGoneWhileLoadingStoresNothing) {
   const std::string url = PictureUrl("place-11.jpg");
+  HoldPicturesBack(server());  // so the reply cannot be stored before the client goes
   SetImage(url, widget_);
   run().world.Destroy(rs_->object());
-  // The client goes at the end of this frame; the exchange is not polled before, so a fast
-  // loopback reply cannot be stored first.
+  // The client goes at the end of this frame.
   run().world.Frame(0.02);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(widget_->color, Color::Black());
