@@ -150,6 +150,7 @@ class RecordingScroll : public engine::ScrollRect {
   void OnBeginDrag(const engine::PointerEvent&) override { got.push_back("begin"); }
   void OnDrag(const engine::PointerEvent&) override { got.push_back("drag"); }
   void OnEndDrag(const engine::PointerEvent&) override { got.push_back("end"); }
+  void OnInitializePotentialDrag(const engine::PointerEvent&) override { got.push_back("press"); }
 };
 
 struct DragCase {
@@ -208,6 +209,15 @@ TEST_F(LayoutHelpers, HandlerNoBlockerTellsTheBeginningOncePerDrag) {
   }
   EXPECT_EQ(vertical.got,
             (std::vector<std::string>{"begin", "drag", "end", "begin", "drag", "end"}));
+}
+
+// A finger put down on a slider holds the vertical view's glide, as one on the view would.
+TEST_F(LayoutHelpers, HandlerNoBlockerPassesAPressOn) {
+  auto& vertical = world.CreateObject("Vertical").AddComponent<RecordingScroll>();
+  auto& handler = world.CreateObject("Slider").AddComponent<HandlerNoBlocker>();
+  handler.verticalScroll = &vertical;
+  handler.OnInitializePotentialDrag({});
+  EXPECT_EQ(vertical.got, std::vector<std::string>{"press"});
 }
 
 TEST_F(LayoutHelpers, HandlerNoBlockerWithoutAVerticalViewOnlyMeasures) {
