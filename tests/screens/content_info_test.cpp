@@ -203,9 +203,10 @@ TEST_F(InfoTest, EntriesThatArriveAfterTheListOpenedAreShown) {
   ASSERT_TRUE(first);
   // Shown again, the screen loads its categories anew; their entries come late this time.
   Send("TabPromo");
+  // Late enough that a loaded machine still opens the list before they come.
   devserver::Fault slow;
   slow.kind = devserver::FaultKind::kDelay;
-  slow.delay_ms = 150;
+  slow.delay_ms = 1500;
   backend().SetFault("GETPLACESBYCATEGORYINFOTOURIST", slow);
   const core::CategoriaList before = DM().infoTouristCategorias;
   Send("TabInfo");
