@@ -199,12 +199,14 @@ void BoundedFileCache::EvictLocked() {
   }
 }
 
-void BoundedFileCache::ScheduleLocked() {
+void BoundedFileCache::ScheduleLocked(bool at_once) {
   if (flush_posted_ || (dirty_.empty() && doomed_.empty())) return;
   // Hits are written a batch at a time (a hit then costs the frame a few map operations only);
-  // files to remove go at once.
+  // new files and files to remove go at once, so a crash cannot leave a file its index lacks.
   const auto now = std::chrono::steady_clock::now();
-  if (doomed_.empty() && dirty_.size() < kRowsPerWrite && now - last_write_ < kWriteEvery) return;
+  if (!at_once && doomed_.empty() && dirty_.size() < kRowsPerWrite &&
+      now - last_write_ < kWriteEvery)
+    return;
   last_write_ = now;
   flush_posted_ = true;
   worker_.Post([this] { Flush(); });
@@ -236,7 +238,7 @@ void BoundedFileCache::Added(const std::string& name, std::uint64_t size) {
   early_used_.erase(name);
   PutLocked(name, size, StampLocked());
   EvictLocked();
-  ScheduleLocked();
+  ScheduleLocked(true);
 }
 
 void BoundedFileCache::Used(const std::string& name) {

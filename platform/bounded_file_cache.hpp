@@ -105,7 +105,7 @@ class BoundedFileCache {
   void PutLocked(const std::string& name, std::uint64_t size, std::int64_t used);
   void DropLocked(const std::string& name);
   void EvictLocked();
-  void ScheduleLocked();
+  void ScheduleLocked(bool at_once = false);
   void NoteLocked(LogLevel level, std::string text);
   bool RemovableLocked(const std::string& name) const;
   // Worker only.
