@@ -79,6 +79,9 @@ TEST_F(MapsScreenTest, AnEntryOpensItsMapAtTheDetailHeight) {
   // Tapping the first entry does the same through the layout.
   Send("Back");
   ASSERT_TRUE(RunUntil([&] { return Shown("MapList"); }, 2));
+  // The showing asks for the maps again; the entries are tapped once its reply has replaced them.
+  ASSERT_TRUE(RunUntil([&] { return runtime->http().in_flight() == 0; }, 3));
+  RunFrames(2);
   ASSERT_EQ(Script("tap " + std::string(kEntries) + "/Entry"), "");
   ASSERT_TRUE(RunUntil([&] { return Shown("MapDetails"); }, 2));
   EXPECT_EQ(DM().selectedMapa, DM().mapas[0]);
