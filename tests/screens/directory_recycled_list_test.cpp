@@ -92,12 +92,15 @@ class RecycledListTest : public DirectoryTest {
       const bool phone = Given(place.telefono1);
       EXPECT_EQ(filler.telefonos->object().active_self(), phone);
       EXPECT_EQ(filler.CallIcon->active_self(), phone);
-      if (phone) EXPECT_EQ(filler.telefonos->text, place.telefono1.str());
+      if (phone) {
+        EXPECT_EQ(filler.telefonos->text, place.telefono1.str());
+      }
       // Its marks are the place's: here the device's position is unknown, so none.
       ASSERT_TRUE(filler.distance);
       EXPECT_FALSE(filler.distance->object().active_self());
-      if (filler.webpage && Given(place.webpage))
+      if (filler.webpage && Given(place.webpage)) {
         EXPECT_EQ(filler.webpage->text, place.webpage.str());
+      }
       // The card's buttons follow the place it now shows.
       auto* call = card.GetComponentInChildren<screens::callBtn>(true);
       ASSERT_NE(call, nullptr);
@@ -106,7 +109,9 @@ class RecycledListTest : public DirectoryTest {
       ASSERT_NE(web, nullptr);
       EXPECT_EQ(web->btn->object().active_self(), Given(place.webpage));
       // No picture of a place before stays on a card whose place has none.
-      if (filler.banner) EXPECT_EQ(filler.banner->texture, nullptr);
+      if (filler.banner) {
+        EXPECT_EQ(filler.banner->texture, nullptr);
+      }
     }
   }
 };
