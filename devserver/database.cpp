@@ -3,19 +3,19 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cassert>
+
 namespace devserver {
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
-  if (rc != SQLITE_OK) error_ = sqlite3_errmsg(db);
-}
+Statement::Statement(Database& owner, sqlite3_stmt* stmt, Idle* idle, std::string error)
+    : owner_(owner), stmt_(stmt), idle_(idle), error_(std::move(error)) {}
 
 Statement::~Statement() {
-  sqlite3_finalize(stmt_);
+  if (stmt_) owner_.GiveBack(stmt_, *idle_);
 }
 
 void Statement::Check(int rc) {
-  if (rc != SQLITE_OK && error_.empty()) error_ = sqlite3_errmsg(db_);
+  if (rc != SQLITE_OK && error_.empty()) error_ = sqlite3_errmsg(owner_.db_);
 }
 
 void Statement::BindOne(int index, int64_t value) {
@@ -70,7 +70,7 @@ bool Statement::Step() {
   if (!stmt_ || !error_.empty()) return false;
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) error_ = sqlite3_errmsg(db_);
+  if (rc != SQLITE_DONE) error_ = sqlite3_errmsg(owner_.db_);
   return false;
 }
 
@@ -153,7 +153,55 @@ bool Database::IsDamaged(const std::string& path) {
 }
 
 Database::~Database() {
+  {
+    std::lock_guard<std::mutex> hold(cache_mutex_);
+    assert(lent_ == 0 && "a statement outlives its database");
+    for (auto& [text, idle] : idle_) {
+      for (sqlite3_stmt* stmt : idle) sqlite3_finalize(stmt);
+    }
+  }
   sqlite3_close(db_);
+}
+
+Statement Database::Prepare(std::string_view sql) {
+  std::unique_lock<std::mutex> hold(cache_mutex_);
+  auto it = idle_.find(sql);
+  if (it == idle_.end()) it = idle_.emplace(std::string(sql), Statement::Idle{}).first;
+  Statement::Idle& idle = it->second;  // map nodes stay put, so the slot outlives rehashing
+  if (!idle.empty()) {
+    sqlite3_stmt* stmt = idle.back();
+    idle.pop_back();
+    ++lent_;
+    return Statement(*this, stmt, &idle, {});
+  }
+  hold.unlock();
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc != SQLITE_OK || stmt == nullptr) {
+    // Failures and texts without a statement (empty, only a comment) are not kept.
+    std::string why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : std::string();
+    sqlite3_finalize(stmt);
+    return Statement(*this, nullptr, nullptr, std::move(why));
+  }
+  hold.lock();
+  ++prepared_;
+  ++lent_;
+  return Statement(*this, stmt, &idle, {});
+}
+
+void Database::GiveBack(sqlite3_stmt* stmt, Statement::Idle& idle) {
+  // Reset ends any read the statement still holds open and forgets its values.
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  std::lock_guard<std::mutex> hold(cache_mutex_);
+  idle.push_back(stmt);
+  --lent_;
+}
+
+size_t Database::CachedStatements() {
+  std::lock_guard<std::mutex> hold(cache_mutex_);
+  return prepared_;
 }
 
 Status Database::Exec(const std::string& sql) {

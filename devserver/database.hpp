@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "devserver/result.hpp"
 
@@ -19,10 +23,12 @@ struct Blob {
   size_t size;
 };
 
-// One prepared statement. Values are only ever bound, never spliced into the SQL text.
+class Database;
+
+// One prepared statement, lent by the database's cache for as long as it lives. Values are only
+// ever bound, never spliced into the SQL text.
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -63,8 +69,13 @@ class Statement {
   void BindOne(int index, Blob value);
   void Check(int rc);
 
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
+  friend class Database;
+  using Idle = std::vector<sqlite3_stmt*>;
+  Statement(Database& owner, sqlite3_stmt* stmt, Idle* idle, std::string error);
+
+  Database& owner_;
+  sqlite3_stmt* stmt_;
+  Idle* idle_;  // where the statement goes back to; null when it failed to prepare
   std::string error_;
 };
 
@@ -79,14 +90,34 @@ class Database {
   ~Database();
 
   std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
-  Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+  // Each distinct SQL text is prepared once and its statement kept for the next request. A
+  // statement is lent to one user at a time: asked again while it is still out, the same text
+  // gets a statement of its own. Every one comes reset, with no values bound.
+  Statement Prepare(std::string_view sql);
   Status Exec(const std::string& sql);  // fixed SQL without values only
   int64_t LastInsertId() const;
 
+  // Statements prepared and kept, lent out or not.
+  size_t CachedStatements();
+
  private:
+  friend class Statement;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   explicit Database(sqlite3* db) : db_(db) {}
+  void GiveBack(sqlite3_stmt* stmt, Statement::Idle& idle);
+
   sqlite3* db_;
   std::mutex mutex_;
+  // Separate from mutex_: statements are also asked for and given back outside the request lock
+  // (the start's seeding, a failed start's close).
+  std::mutex cache_mutex_;
+  std::unordered_map<std::string, Statement::Idle, TextHash, std::equal_to<>> idle_;
+  size_t prepared_ = 0;
+  size_t lent_ = 0;
 };
 
 }  // namespace devserver
