@@ -81,6 +81,10 @@ Vec2 ScrollRect::MoveContent(Vec2 delta_world) {
   if (!content) return {};
   if (!horizontal) delta_world.x = 0;
   if (!vertical) delta_world.y = 0;
+  // Content that fits its view has nowhere to go along that axis.
+  const Bounds b = Measure(ViewportRect(), *content);
+  if (b.content.width - b.view.width <= kEpsilon) delta_world.x = 0;
+  if (b.content.height - b.view.height <= kEpsilon) delta_world.y = 0;
   Vec3 pos = content->position();
   content->SetPosition({pos.x + delta_world.x, pos.y + delta_world.y, pos.z});
   Vec2 taken = Clamp();

@@ -75,8 +75,9 @@ void DetailScreen::OnShow() {
   // and video while this place's carousel is on its way.
   DisableAll();
   if (carrusel_place_ != std::to_string(lugar->id)) ForgetCarrusel();
-  UpdateUI();
+  // Before the screen's own texts: their rows close up around the marks too.
   ShowPlaceMarks(*lugar, distance, openNow);
+  UpdateUI();
   if (kind_ != Kind::kBasic) index = 0;
   if (s->RS) s->RS->GetCarrusel(std::to_string(lugar->id));
   CopyMapPosition(dm);

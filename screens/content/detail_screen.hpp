@@ -16,6 +16,7 @@
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/text.hpp"
+#include "screens/shell/closing_row.hpp"
 
 namespace platform {
 class VideoPlayer;
@@ -82,6 +83,9 @@ class DetailScreen : public engine::Component {
   void SearchInMaps();
   // Opens `lugar`'s web page.
   void OpenWebPage();
+
+  // The content's rows: a row whose lines and buttons are all hidden takes no room.
+  ClosingRow rows_{ClosingRow::Container::kShrinksToItsView};
 
  private:
   std::array<engine::SceneObject*, 6> Panels() const;

@@ -38,6 +38,11 @@ void ShareRow(engine::Button* left, engine::Button* right, RowPlaces& places) {
   }
 }
 
+template <class Widget>
+engine::SceneObject* Of(const engine::Ref<Widget>& widget) {
+  return widget ? &widget->object() : nullptr;
+}
+
 }  // namespace
 
 void DetallesNegocioController::UpdateUI() {
@@ -53,18 +58,27 @@ void DetallesNegocioController::UpdateUI() {
   ShowButton(menuBtn, IsSet(l.url_menu));
   ShowButton(reserveBtn, l.can_reserve);
   ShareRow(menuBtn.get(), reserveBtn.get(), menu_reserve_);
-  CloseMenuRow();
   ShowButton(callBtn, IsSet(l.telefono1));
   ShowButton(webBtn, IsSet(l.webpage));
   ShowButton(mapsBtn, IsSet(l.direccionCompleta));
   ShowButton(openMaps, IsSet(l.direccionCompleta));
+  CloseEmptyRows();
 }
 
-// With neither button their row takes no room: what stands below moves up, the content is as
-// much shorter, and the live map below it comes into view as much sooner.
-void DetallesNegocioController::CloseMenuRow() {
-  if (!menuBtn || !reserveBtn) return;
-  const float taken = menu_row_.Apply({&menuBtn->object(), &reserveBtn->object()});
+// The rows left empty take no room: what stands below moves up, the content is as much
+// shorter, and the live map below it comes into view as much sooner.
+void DetallesNegocioController::CloseEmptyRows() {
+  const float taken = rows_.ApplyRows({{Of(callBtn), Of(webBtn), Of(mapsBtn)},
+                                       {Of(menuBtn), Of(reserveBtn)},
+                                       {Of(openMaps)},
+                                       {Of(openNow), Of(distance)},
+                                       {Of(horario)},
+                                       {Of(telefono)},
+                                       {Of(website)},
+                                       {Of(codigoVestimenta)},
+                                       {Of(rangoPrecio)},
+                                       {Of(direccionLarga)},
+                                       {Of(descripcion)}});
   SizeMapScroll* map = object().GetComponentInChildren<SizeMapScroll>(true);
   if (!map) return;
   if (!map_threshold_) map_threshold_ = map->threshold;
@@ -94,6 +108,12 @@ void DetallesTour::UpdateUI() {
   ShowButton(callBtn, IsSet(l.telefono1));
   ShowButton(websiteBtn, IsSet(l.webpage));
   ShowButton(openMaps, IsSet(l.direccionCompleta));
+  rows_.ApplyRows({{Of(callBtn), Of(websiteBtn)},
+                   {Of(openMaps)},
+                   {Of(openNow), Of(distance)},
+                   {Of(header)},
+                   {Of(descripcion)},
+                   {Of(tours)}});
 }
 
 void DetallesTour::BindOwnButtons() {
@@ -110,6 +130,13 @@ void InformationDetailsController::UpdateUI() {
   ShowButton(webBtn, IsSet(l.webpage));
   ShowButton(mapsBtn, IsSet(l.direccionCompleta));
   ShowButton(openMaps, IsSet(l.direccionCompleta));
+  // The header, address and marks stand beside the cover: they close up within its column.
+  rows_.ApplyRows({{Of(header)},
+                   {Of(direccionLarga)},
+                   {Of(openNow), Of(distance)},
+                   {Of(callBtn), Of(webBtn), Of(mapsBtn)},
+                   {Of(openMaps)},
+                   {Of(descripcion)}});
   if (!portada) return;
   if (IsSet(l.url_photo)) {
     LoadPicture(l.url_photo, portada);

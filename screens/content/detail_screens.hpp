@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "screens/content/detail_screen.hpp"
-#include "screens/shell/closing_row.hpp"
 
 namespace screens {
 
@@ -35,11 +34,10 @@ class DetallesNegocioController : public DetailScreen {
   void BindOwnButtons() override;
 
  private:
-  RowPlaces menu_reserve_;  // the menu and reservation buttons' row
-  ClosingRow menu_row_{ClosingRow::Container::kShrinks};
+  RowPlaces menu_reserve_;              // the menu and reservation buttons' row
   std::optional<float> map_threshold_;  // the live map's, as laid out
 
-  void CloseMenuRow();
+  void CloseEmptyRows();
 };
 
 class DetallesTour : public DetailScreen {

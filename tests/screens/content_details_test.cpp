@@ -100,6 +100,21 @@ TEST_F(DetailsTest, AsksTheNativeMapForDrivingDirections) {
   }
 }
 
+// Every place with all its lines: the layout as laid out.
+void Everything(core::Lugar& l) {
+  Phone(l);
+  Web(l);
+  Address(l);
+  l.horario = "9:00 a 18:00";
+  l.codigoVestimenta = "Casual";
+  l.rangoPrecios = "$$";
+  l.descripcion = "Un cenote.";
+  l.url_menu = "http://127.0.0.1/menu.jpg";
+  l.can_reserve = true;
+  l.HeaderTour = "Recorridos";
+  l.TheirTours = "Nado con tortugas";
+}
+
 // A field or link holding a not-set marker is hidden, not shown or opened.
 TEST_F(DetailsTest, HidesWhatThePlaceDoesNotHave) {
   ASSERT_TRUE(StartApp());
@@ -119,20 +134,7 @@ TEST_F(DetailsTest, HidesWhatThePlaceDoesNotHave) {
   Send("BackToHome");
   RunFrames(2);
   // The same screen for a place that has them all shows them again.
-  Open(
-      kBusiness,
-      [](core::Lugar& l) {
-        Phone(l);
-        Web(l);
-        Address(l);
-        l.horario = "9:00 a 18:00";
-        l.codigoVestimenta = "Casual";
-        l.rangoPrecios = "$$";
-        l.descripcion = "Un cenote.";
-        l.url_menu = "http://127.0.0.1/menu.jpg";
-        l.can_reserve = true;
-      },
-      kPlaceId + 1);
+  Open(kBusiness, Everything, kPlaceId + 1);
   for (const char* shown : {"Call", "Web", "Maps", "Directions", "Menu", "Reserve", "Phone",
                             "Website", "Hours", "Address", "DressCode", "Prices", "Description"})
     EXPECT_TRUE(Active(Content(kBusiness, shown))) << shown;
@@ -182,7 +184,26 @@ TEST_F(DetailsTest, TheBusinessMenuAndReservationButtonsOpenTheirScreens) {
   EXPECT_TRUE(LoggedLine("MakeReservation"));
 }
 
-class MenuRowTest : public DetailsTest {
+class RowsTest : public DetailsTest {
+ protected:
+  // How tall the business screen's live map is when its area has scrolled `into` layout units
+  // into view.
+  float MapHeight(float into) {
+    engine::RectTransform& content = Find(Content(kBusiness, ""))->rect();
+    const float units = content.WorldScale().y;
+    const float viewport_bottom = Find("Canvas/DetallesNegocio/Scroll")->rect().WorldRect().y;
+    content.anchoredPosition.y = 0;
+    const float area_top = Find(Content(kBusiness, "MapArea"))->rect().WorldRect().top();
+    content.anchoredPosition.y = (viewport_bottom - area_top) / units + into;
+    auto* map = Find(Content(kBusiness, "MapArea"))->GetComponent<screens::SizeMapScroll>();
+    map->Place();
+    const float height = map->height / units;
+    content.anchoredPosition.y = 0;
+    return height;
+  }
+};
+
+class MenuRowTest : public RowsTest {
  protected:
   // A business of its own id with or without a menu and a reservation.
   void OpenBusiness(bool menu, bool reserve, int id) {
@@ -230,6 +251,20 @@ TEST_F(MenuRowTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
   }
 }
 
+// The row's first place has only a reservation: the next place with both shows them side by
+// side again, not one over the other.
+TEST_F(MenuRowTest, BothButtonsStandApartAfterAFirstPlaceWithOne) {
+  ASSERT_TRUE(StartApp());
+  OpenBusiness(false, true, kPlaceId);
+  Send("BackToHome");
+  RunFrames(2);
+  OpenBusiness(true, true, kPlaceId + 1);
+  const engine::Rect menu = Find(Content(kBusiness, "Menu"))->rect().WorldRect();
+  const engine::Rect reserve = Find(Content(kBusiness, "Reserve"))->rect().WorldRect();
+  EXPECT_LT(menu.right(), reserve.x);
+  EXPECT_FLOAT_EQ(menu.width, reserve.width);
+}
+
 // Without the menu and the reservation their row takes no room: what stands below moves up
 // into it, the content is that much shorter, and the live map still shows exactly as far as its
 // area has scrolled into view. Shown again for a place with either, the row is back.
@@ -244,20 +279,6 @@ TEST_F(MenuRowTest, AnEmptyMenuAndReservationRowTakesNoRoom) {
     };
     return Layout{top("Menu"), top("Directions"), top("Description"),
                   Find(Content(kBusiness, ""))->rect().size().y};
-  };
-  // How tall the live map is when its area has scrolled `into` layout units into view.
-  auto map_height = [&](float into) {
-    engine::RectTransform& content = Find(Content(kBusiness, ""))->rect();
-    const float units = content.WorldScale().y;
-    const float viewport_bottom = Find("Canvas/DetallesNegocio/Scroll")->rect().WorldRect().y;
-    content.anchoredPosition.y = 0;
-    const float area_top = Find(Content(kBusiness, "MapArea"))->rect().WorldRect().top();
-    content.anchoredPosition.y = (viewport_bottom - area_top) / units + into;
-    auto* map = Find(Content(kBusiness, "MapArea"))->GetComponent<screens::SizeMapScroll>();
-    map->Place();
-    const float height = map->height / units;
-    content.anchoredPosition.y = 0;
-    return height;
   };
   const struct {
     const char* name;
@@ -283,9 +304,147 @@ TEST_F(MenuRowTest, AnEmptyMenuAndReservationRowTakesNoRoom) {
       EXPECT_FLOAT_EQ(now.description, laid_out->description - step);
       EXPECT_LT(now.content, laid_out->content);
     }
-    EXPECT_NEAR(map_height(50), 50, 0.01);
+    EXPECT_NEAR(MapHeight(50), 50, 0.01);
     Send("BackToHome");
     RunFrames(2);
+  }
+}
+
+void NoCallWebOrAddress(core::Lugar& l) {
+  l.telefono1 = "";
+  l.webpage = "";
+  l.direccionCompleta = "";
+}
+
+struct EmptyLinesCase {
+  const char* name;
+  Screen screen;
+  std::function<void(core::Lugar&)> unset;
+  // Each `line` stands where `place_of` stood with every line shown.
+  std::vector<std::pair<const char*, const char*>> moved;
+  const char* last;  // the lowest line: the content loses as much as it moved up
+};
+
+// Lines a place has nothing for take no room: the lines below move up into their place, the
+// content is as much shorter and the live map still shows exactly as far as its area is in
+// view. The same screen shown again for a place with every line has them all back.
+TEST_F(RowsTest, LinesThePlaceHasNothingForTakeNoRoom) {
+  ASSERT_TRUE(StartApp());
+  const EmptyLinesCase cases[] = {
+      {"business_phone",
+       kBusiness,
+       [](core::Lugar& l) { l.telefono1 = "NONE"; },
+       {{"Website", "Phone"}, {"Address", "Prices"}},
+       "Description"},
+      {"business_web_dress_code_prices",
+       kBusiness,
+       [](core::Lugar& l) {
+         l.webpage = "";
+         l.codigoVestimenta = std::nullopt;
+         l.rangoPrecios = "NONE";
+       },
+       {{"Call", "Call"}, {"Address", "Website"}},
+       "Description"},
+      {"business_hours_address_buttons",
+       kBusiness,
+       [](core::Lugar& l) {
+         l.horario = "";
+         l.direccionCompleta = "NONE";
+         l.url_menu = "NONE";
+         l.can_reserve = false;
+       },
+       {{"Call", "Call"}, {"Phone", "Menu"}},
+       "Description"},
+      {"business_call_web_maps",
+       kBusiness,
+       NoCallWebOrAddress,
+       {{"Menu", "Call"}, {"OpenNow", "Menu"}},
+       "Description"},
+      {"tour_header",
+       kTour,
+       [](core::Lugar& l) { l.HeaderTour = ""; },
+       {{"Description", "Header"}},
+       "Tours"},
+      {"tour_description",
+       kTour,
+       [](core::Lugar& l) { l.descripcion = "NONE"; },
+       {{"Tours", "Description"}},
+       "Tours"},
+      {"tour_buttons", kTour, NoCallWebOrAddress, {{"OpenNow", "Call"}}, "Tours"},
+      // Beside the cover the lines close up within its column; below it nothing moves.
+      {"basic_header",
+       kBasic,
+       [](core::Lugar& l) { l.HeaderTour = ""; },
+       {{"Address", "Header"}, {"Call", "Call"}, {"Description", "Description"}},
+       "Description"},
+      {"basic_address_and_buttons",
+       kBasic,
+       NoCallWebOrAddress,
+       {{"Header", "Header"}, {"Description", "Call"}},
+       "Description"},
+  };
+  auto top = [&](const Screen& s, const std::string& line) {
+    return Find(Content(s, line))->rect().WorldRect().top();
+  };
+  const char* lines[] = {"Call",       "Web",     "Website", "Maps",        "Menu",
+                         "Directions", "OpenNow", "Header",  "Hours",       "Phone",
+                         "DressCode",  "Prices",  "Address", "Description", "Tours"};
+  struct Laid {
+    std::vector<std::pair<std::string, float>> tops;
+    float content;  // in world units
+  };
+  auto measure = [&](const Screen& s) {
+    Laid laid;
+    for (const char* line : lines)
+      if (Find(Content(s, line))) laid.tops.emplace_back(line, top(s, line));
+    engine::RectTransform& content = Find(Content(s, ""))->rect();
+    laid.content = content.size().y * content.WorldScale().y;
+    return laid;
+  };
+  auto at = [](const Laid& laid, const std::string& line) {
+    for (const auto& [name, y] : laid.tops)
+      if (name == line) return y;
+    ADD_FAILURE() << "no line " << line;
+    return 0.0f;
+  };
+  auto open = [&](const Screen& s, const std::function<void(core::Lugar&)>& unset, int id) {
+    Open(
+        s,
+        [&](core::Lugar& l) {
+          Everything(l);
+          if (unset) unset(l);
+        },
+        id);
+  };
+  auto close = [&] {
+    Send("BackToHome");
+    RunFrames(2);
+  };
+  int id = kPlaceId;
+  for (const EmptyLinesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.screen, nullptr, id++);
+    const Laid full = measure(c.screen);
+    close();
+    open(c.screen, c.unset, id++);
+    const Laid now = measure(c.screen);
+    for (const auto& [line, place_of] : c.moved)
+      EXPECT_FLOAT_EQ(at(now, line), at(full, place_of)) << line;
+    const float rise = at(now, c.last) - at(full, c.last);
+    EXPECT_NEAR(full.content - now.content, rise, 0.01);
+    if (c.screen.view == kBusiness.view) {
+      EXPECT_NEAR(MapHeight(50), 50, 0.01);
+    }
+    close();
+    // Shown again with every line: the layout as it was.
+    open(c.screen, nullptr, id++);
+    const Laid again = measure(c.screen);
+    for (const auto& [line, y] : full.tops) EXPECT_FLOAT_EQ(at(again, line), y) << line;
+    EXPECT_FLOAT_EQ(again.content, full.content);
+    if (c.screen.view == kBusiness.view) {
+      EXPECT_NEAR(MapHeight(50), 50, 0.01);
+    }
+    close();
   }
 }
 

@@ -30,12 +30,14 @@ class ScreenLayersTest : public AccountTest {
     return *Get<screens::MenuCiudadRealController>("Canvas/TabBar/Header");
   }
   // Opens a made-up place as a list would.
-  void OpenPlace(bool tour, bool restaurant) {
+  void OpenPlace(bool tour, bool restaurant,
+                 const std::function<void(core::Lugar&)>& fill = nullptr) {
     core::LugarRef place = NewPlace(930001, "Casa Azul");
     place->isTour = tour;
     place->isRestaurant = restaurant;
     place->latitud = 20.6296;
     place->longitud = -87.0739;
+    if (fill) fill(*place);
     screens::OpenPlace(place);
   }
   // Index in the draw list of the first item under `prefix`, or the list's size.
@@ -155,7 +157,14 @@ TEST_F(ScreenLayersTest, TheVideoIsDrawnInItsCarouselUnderThePickerAndOnlyWhileI
 // A details screen at its top: its map area is out of view, the map shrunk to a point.
 TEST_F(ScreenLayersTest, AMapScrolledOutOfViewDrawsNothing) {
   ASSERT_TRUE(EnterHome());
-  OpenPlace(false, true);
+  // Lines enough to keep the map area below the view: hidden ones take no room.
+  OpenPlace(false, true, [](core::Lugar& l) {
+    l.telefono1 = "+52 984 555 0101";
+    l.webpage = "casa-azul.example";
+    l.horario = "9:00 a 18:00";
+    l.direccionCompleta = "Calle 5, Tulum";
+    l.descripcion = "Una casa azul.";
+  });
   ASSERT_TRUE(RunUntil([&] { return Shown("DetallesNegocio"); }, 2));
   platform::NativeMaps& maps = *shell->phone().maps;
   ASSERT_TRUE(RunUntil([&] { return maps.live_views() == 1; }, 2));
