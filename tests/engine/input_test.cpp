@@ -177,6 +177,19 @@ TEST_F(ScrollTest, ContentStopsAtItsEnds) {
   EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0);
 }
 
+// Content no taller than its view stays where it hangs, whether dragged or wheeled.
+TEST_F(ScrollTest, ContentThatFitsItsViewDoesNotMove) {
+  for (const float height : {400.f, 300.f}) {
+    SCOPED_TRACE(height);
+    content->rect().sizeDelta.y = height;
+    Drag({540, 800}, {540, 600});
+    EXPECT_FLOAT_EQ(ContentTop(), 1160);
+    world.input().Wheel({540, 960}, {0, -2});
+    world.Frame(0.005);
+    EXPECT_FLOAT_EQ(ContentTop(), 1160);
+  }
+}
+
 TEST_F(ScrollTest, WheelScrollsTheViewUnderThePointerOnly) {
   world.input().Wheel({540, 1500}, {0, -1});
   world.Frame(0.005);
