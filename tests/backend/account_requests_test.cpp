@@ -214,7 +214,7 @@ TEST_F(RegisterTest, EveryEndedExchangeShowsTheMessageLine) {
 }
 
 TEST_F(RegisterTest, MessageLineGoneWhileInFlight) {
-  Backend().SetFault("REGISTER", {devserver::FaultKind::kDelay, 300, 500, 1});  // past the line
+  HoldNextReplyBack("REGISTER");
   rs->Register(NewMail(), "clave-nueva-9", "Ana", "Ruiz", "9841234567", dataCheck);
   phone.world.Destroy(*dataCheck);
   ASSERT_TRUE(Settle());

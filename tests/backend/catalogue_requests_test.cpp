@@ -220,8 +220,7 @@ TEST_F(CatalogueRequestsTest, AScreenGoneInFlightIsNeitherRefilledNorCalled) {
   ScreenProbe& gone = object.AddComponent<ScreenProbe>();
   int calls = 0;
   lugares = MarkedList();  // stands for the gone screen's own list
-  // Held back, so the reply cannot come within the frame at whose end the screen goes.
-  Backend().SetFault("GETPLACESBYCATEGORY", {devserver::FaultKind::kDelay, 300, 500, 1});
+  HoldNextReplyBack("GETPLACESBYCATEGORY");
   rs->GetPlacesByCategory(CategoryId(false), {&gone, lugares},
                           backend::ScreenCall<>(&gone, [&calls] { ++calls; }));
   phone.world.Destroy(object);

@@ -205,8 +205,7 @@ TEST_F(ContentRequestTest, PromotionsRefillTheStoreListAndHandItToTheScreen) {
 
 TEST_F(ContentRequestTest, PromotionsForAScreenGoneMeanwhileStillFillTheStore) {
   engine::Ref<ScreenProbe> gone(screen);
-  // Held back, so the reply cannot come within the frame at whose end the screen goes.
-  Backend().SetFault("GETPROMOS", {devserver::FaultKind::kDelay, 300, 500, 1});
+  HoldNextReplyBack("GETPROMOS");
   rs->GetPromos(PromosCall());
   phone.world.Destroy(screen.object());
   ASSERT_TRUE(Settle());

@@ -38,6 +38,12 @@ inline devserver::Server& Backend() {
   return *server;
 }
 
+// The backend answers the next request of `action` 300 ms late: long after the frame at whose
+// end a test takes away what the reply was for.
+inline void HoldNextReplyBack(const std::string& action) {
+  Backend().SetFault(action, {devserver::FaultKind::kDelay, 300, 500, 1});
+}
+
 // A screen that a request calls back; counts the calls.
 class ScreenProbe : public engine::Component {
  public:
