@@ -63,7 +63,11 @@ void PlaceFiller::Fill() {
     if (webpage) layout_->webpage = webpage->text;
     if (horario) layout_->horario = horario->text;
     if (telefonos) layout_->telefonos = telefonos->text;
-    if (direccion) layout_->direccion = direccion->text;
+    if (direccion) {
+      layout_->direccion = direccion->text;
+      layout_->direccion_x = direccion->rect().anchoredPosition.x;
+      layout_->direccion_width = direccion->rect().sizeDelta.x;
+    }
     if (banner) {
       layout_->banner = banner->texture;
       layout_->banner_color = banner->color;
@@ -80,6 +84,7 @@ void PlaceFiller::Fill() {
   if (telefonos) telefonos->text = phones.has_value() ? phones.str() : look.telefonos;
   if (direccion) direccion->text = Shown(l.direccion) ? l.direccion.str() : look.direccion;
   ShowPlaceMarks(l, distance, openNow);
+  PlaceAddress();
   // A picture still on its way for the place shown before must not land on this one.
   if (banner_load_ != 0) StopTask(banner_load_);
   banner_load_ = 0;
@@ -94,6 +99,17 @@ void PlaceFiller::Fill() {
   ShowPhones(takes_calls && phones.has_value());
   if (auto* own = GetComponent<callBtn>()) own->SetEnabled(takes_calls);
   if (auto* found = object().GetComponentInChildren<callBtn>(true)) found->SetEnabled(takes_calls);
+}
+
+// The distance stands before the address; without one the address starts in its place, and
+// ends where the layout has it.
+void PlaceFiller::PlaceAddress() {
+  if (!direccion || !distance || !layout_) return;
+  const float x =
+      distance->object().active_self() ? layout_->direccion_x : distance->rect().anchoredPosition.x;
+  engine::RectTransform& r = direccion->rect();
+  r.anchoredPosition.x = x;
+  r.sizeDelta.x = layout_->direccion_width + (layout_->direccion_x - x);
 }
 
 // Without a phone to show, the line and its icon take no room: the lines below close up.

@@ -56,6 +56,7 @@ class PlaceFiller : public engine::Component {
   // The layout's own texts and look, taken at the first fill.
   struct LayoutLook {
     std::string nombre, webpage, horario, telefonos, direccion;
+    float direccion_x = 0, direccion_width = 0;
     std::shared_ptr<engine::Texture> banner;
     engine::Color banner_color;
   };
@@ -64,6 +65,7 @@ class PlaceFiller : public engine::Component {
   ClosingRow phone_row_;
 
   void ShowPhones(bool shown);
+  void PlaceAddress();
 };
 
 // Four blanks and one "$" per price level after the name; nothing when the cost is unknown (-1).

@@ -89,6 +89,19 @@ class PlaceListCardsTest : public DirectoryTest {
     if (!mark) return "<no " + std::string(child) + ">";
     return mark->active_self() ? mark->GetComponent<engine::Text>()->text : "";
   }
+  // Where place `id`'s address starts and ends against its card's distance mark (the card
+  // scrolled into view by Mark first): {start - the mark's start, end - the layout's end}.
+  std::pair<float, float> AddressAgainstDistance(int id) const {
+    const engine::SceneObject* card = ShownCard(List().instancias, id);
+    if (!card) return {-1, -1};
+    const auto& address = card->Find("Address")->rect();
+    const auto& mark = card->Find("Distance")->rect();
+    const std::string kind = card->name();
+    const auto& layout = Find("Canvas/DetallesCategoria/Templates/" + kind + "/Address")->rect();
+    return {address.anchoredPosition.x - mark.anchoredPosition.x,
+            address.anchoredPosition.x + address.sizeDelta.x -
+                (layout.anchoredPosition.x + layout.sizeDelta.x)};
+  }
   core::LugarList Places(const std::vector<PlaceMarks>& marks) const {
     core::LugarList places;
     const PAQUETE packages[] = {PAQUETE::ORO, PAQUETE::PLATA, PAQUETE::BRONCE};
@@ -119,6 +132,14 @@ TEST_P(CardMarksTest, EveryCardKindShowsDistanceAndOpenState) {
     SCOPED_TRACE(c.places[i].horario);
     EXPECT_EQ(Mark(static_cast<int>(i) + 1, "Distance"), c.places[i].distance);
     EXPECT_EQ(Mark(static_cast<int>(i) + 1, "OpenNow"), c.places[i].open_now);
+    // Without a distance the address takes its room; it always ends where the layout has it.
+    const auto [start, end] = AddressAgainstDistance(static_cast<int>(i) + 1);
+    if (*c.places[i].distance == '\0') {
+      EXPECT_FLOAT_EQ(start, 0);
+    } else {
+      EXPECT_GT(start, 100);
+    }
+    EXPECT_FLOAT_EQ(end, 0);
   }
 }
 
