@@ -1,16 +1,22 @@
 // Reading a GETPLACESBYCATEGORY reply of 10,000 places into records, beside simdjson's bare DOM
-// parse of the same text and the same reading written with nlohmann/json. Run the three in
+// parse of the same text and the same reading written with nlohmann/json. Run them in
 // registration order: each later one reports its time as a ratio of the earlier ones.
 //   "x_bare_parse": time / bare parse (the reader aims at 2 or less)
 //   "x_reader":     nlohmann's time / the reader's (aims at 8 or more)
 //   "x_reply_held": heap the read list holds / the reply's size (aims at 1.5 or less)
+// Three more take the reading apart, to show where its time goes: the reading thread's parse
+// alone, the records' reading alone, and the whole reading by a parser that keeps every buffer
+// (no bound), with what that parser then keeps resident ("x_kept_resident", per reply byte).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <simdjson.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "backend/place_reading.hpp"
@@ -81,28 +87,110 @@ void BM_BareDomParse(benchmark::State& state) {
   Report(state, bare_parse_seconds);
 }
 
-// As the reading thread reads a reply: parsed in place, the body received with the padding.
-void BM_ReadPlacesReply(benchmark::State& state) {
+// The reply as the reading thread has it: its body received with the padding, parsed in place.
+std::string PaddedReply() {
   std::string text;
   text.reserve(Reply().size() + platform::kJsonPadding);
   text = Reply();
-  platform::JsonParser parser;
+  return text;
+}
+
+// One reading: parse, check "STATUS", read the places. False when the reply was not read.
+bool ReadOnce(platform::JsonParser& parser, const std::string& text, core::LugarList& lugares) {
+  auto doc = parser.Parse(text);
+  if (!doc.ok() || !doc->root()["STATUS"].equals(0)) return false;
+  backend::ReadLugares(doc->root()["LUGARES"], backend::PlaceMembers::kCatalogue, lugares);
+  return true;
+}
+
+// The whole reading of `parser`, timed; its seconds per iteration.
+double TimeReadings(benchmark::State& state, platform::JsonParser& parser) {
+  const std::string text = PaddedReply();
   core::LugarList lugares;
   const auto start = Clock::now();
   for (auto _ : state) {
-    auto doc = parser.Parse(text);
-    if (!doc.ok() || !doc->root()["STATUS"].equals(0)) {
+    if (!ReadOnce(parser, text, lugares)) {
       state.SkipWithError("reply not read");
       break;
     }
-    backend::ReadLugares(doc->root()["LUGARES"], backend::PlaceMembers::kCatalogue, lugares);
     benchmark::DoNotOptimize(lugares.data());
   }
   if (lugares.size() != kPlaces) state.SkipWithError("wrong number of places");
-  reader_seconds = SecondsPerIteration(start, state);
-  Report(state, reader_seconds);
-  lugares.clear();
+  const double seconds = SecondsPerIteration(start, state);
+  Report(state, seconds);
+  return seconds;
+}
+
+// As the reading thread reads a reply, with its parser and that parser's bound.
+void BM_ReadPlacesReply(benchmark::State& state) {
+  platform::JsonParser parser;
+  reader_seconds = TimeReadings(state, parser);
   state.counters["x_reply_held"] = HeldPerReplyByte();
+}
+
+// The reading thread's parse alone: a reply above the parser's bound gets fresh buffers.
+void BM_ReaderParseAlone(benchmark::State& state) {
+  const std::string text = PaddedReply();
+  platform::JsonParser parser;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    auto doc = parser.Parse(text);
+    if (!doc.ok()) {
+      state.SkipWithError("parse failed");
+      break;
+    }
+    benchmark::DoNotOptimize(doc->root());
+  }
+  Report(state, SecondsPerIteration(start, state));
+}
+
+// The records' reading alone, from one parsed reply.
+void BM_ReadPlacesFromParsed(benchmark::State& state) {
+  const std::string text = PaddedReply();
+  platform::JsonParser parser;
+  auto doc = parser.Parse(text);
+  if (!doc.ok()) {
+    state.SkipWithError("parse failed");
+    return;
+  }
+  const platform::JsonValue array = doc->root()["LUGARES"];
+  core::LugarList lugares;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    backend::ReadLugares(array, backend::PlaceMembers::kCatalogue, lugares);
+    benchmark::DoNotOptimize(lugares.data());
+  }
+  if (lugares.size() != kPlaces) state.SkipWithError("wrong number of places");
+  Report(state, SecondsPerIteration(start, state));
+}
+
+// Resident bytes, freed heap pages given back first.
+double ResidentBytes() {
+  ::malloc_trim(0);
+  long pages = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// The whole reading again, by a parser without a bound: its buffers stay warm between replies,
+// and stay resident after them.
+void BM_ReadPlacesReplyKeptBuffers(benchmark::State& state) {
+  const std::string text = PaddedReply();
+  core::LugarList lugares;
+  double kept = 0;
+  {
+    const double before = ResidentBytes();
+    platform::JsonParser parser(std::numeric_limits<std::size_t>::max());
+    if (!ReadOnce(parser, text, lugares)) state.SkipWithError("reply not read");
+    lugares = core::LugarList();
+    kept = ResidentBytes() - before;
+  }
+  platform::JsonParser parser(std::numeric_limits<std::size_t>::max());
+  TimeReadings(state, parser);
+  state.counters["x_kept_resident"] = kept / static_cast<double>(Reply().size());
 }
 
 void BM_ReadPlacesReplyNlohmann(benchmark::State& state) {
@@ -125,6 +213,9 @@ void BM_ReadPlacesReplyNlohmann(benchmark::State& state) {
 BENCHMARK(BM_BareDomParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlacesReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlacesReplyNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderParseAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlacesFromParsed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlacesReplyKeptBuffers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
