@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,8 +54,12 @@ class FakeBackend {
                               std::unique_lock lock(mutex_);
                               received_.push_back(std::move(got));
                               reply = reply_;
-                              if (reply.hold)
-                                released_.wait(lock, [this] { return released_flag_; });
+                              // A held reply waits for the next Release(), which a later
+                              // SetReply (resetting the flag) cannot take back.
+                              if (reply.hold && !released_flag_) {
+                                const std::uint64_t seen = releases_;
+                                released_.wait(lock, [&] { return releases_ != seen; });
+                              }
                             }
                             res.status = reply.status;
                             res.set_content(reply.body, reply.content_type.c_str());
@@ -76,6 +81,7 @@ class FakeBackend {
     {
       std::lock_guard lock(mutex_);
       released_flag_ = true;
+      ++releases_;
     }
     released_.notify_all();
   }
@@ -96,7 +102,8 @@ class FakeBackend {
   int port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable released_;
-  bool released_flag_ = false;
+  bool released_flag_ = false;  // released since the last SetReply
+  std::uint64_t releases_ = 0;
   FakeReply reply_;
   std::vector<ReceivedRequest> received_;
 };

@@ -8,7 +8,7 @@
 namespace platform_test {
 
 inline bool Finish(platform::Http& http, const platform::HttpHandle& exchange,
-                   std::chrono::seconds limit = std::chrono::seconds(15)) {
+                   std::chrono::milliseconds limit = std::chrono::seconds(15)) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (!exchange->done() && std::chrono::steady_clock::now() < deadline) {
     http.Poll();
