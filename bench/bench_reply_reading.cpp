@@ -9,12 +9,9 @@
 // (no bound), with what that parser then keeps resident ("x_kept_resident", per reply byte).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <simdjson.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -22,6 +19,7 @@
 #include "backend/place_reading.hpp"
 #include "bench/nlohmann_reading.hpp"
 #include "bench/places_reply.hpp"
+#include "bench/process_memory.hpp"
 #include "core/catalogue_records.hpp"
 #include "platform/json.hpp"
 
@@ -51,12 +49,6 @@ void Report(benchmark::State& state, double seconds) {
   if (bare_parse_seconds > 0) state.counters["x_bare_parse"] = seconds / bare_parse_seconds;
 }
 
-// Heap in use, the allocator's own headers included.
-std::size_t HeapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
 // What a list read from the reply keeps on the heap once the document is gone, per reply byte.
 // A first reading leaves the reader's buffers in place, so that only the list is counted.
 double HeldPerReplyByte() {
@@ -68,9 +60,9 @@ double HeldPerReplyByte() {
   };
   read();
   lugares = core::LugarList();
-  const std::size_t before = HeapInUse();
+  const std::size_t before = bench::HeapInUse();
   read();
-  const std::size_t after = HeapInUse();
+  const std::size_t after = bench::HeapInUse();
   return static_cast<double>(after - before) / static_cast<double>(Reply().size());
 }
 
@@ -164,17 +156,6 @@ void BM_ReadPlacesFromParsed(benchmark::State& state) {
   Report(state, SecondsPerIteration(start, state));
 }
 
-// Resident bytes, freed heap pages given back first.
-double ResidentBytes() {
-  ::malloc_trim(0);
-  long pages = 0, resident = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
-}
-
 // The whole reading again, by a parser without a bound: its buffers stay warm between replies,
 // and stay resident after them.
 void BM_ReadPlacesReplyKeptBuffers(benchmark::State& state) {
@@ -182,11 +163,11 @@ void BM_ReadPlacesReplyKeptBuffers(benchmark::State& state) {
   core::LugarList lugares;
   double kept = 0;
   {
-    const double before = ResidentBytes();
+    const double before = bench::ResidentBytes();
     platform::JsonParser parser(std::numeric_limits<std::size_t>::max());
     if (!ReadOnce(parser, text, lugares)) state.SkipWithError("reply not read");
     lugares = core::LugarList();
-    kept = ResidentBytes() - before;
+    kept = bench::ResidentBytes() - before;
   }
   platform::JsonParser parser(std::numeric_limits<std::size_t>::max());
   TimeReadings(state, parser);

@@ -10,16 +10,14 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <malloc.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "bench/bench_services.hpp"
 #include "bench/places_reply.hpp"
+#include "bench/process_memory.hpp"
 
 namespace {
 
@@ -56,16 +54,9 @@ struct Memory {
 };
 
 Memory Now() {
-  ::malloc_trim(0);
   Memory m;
-  long pages = 0, resident = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  m.resident = static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
-  const struct mallinfo2 info = ::mallinfo2();
-  m.heap = static_cast<double>(info.uordblks + info.hblkhd);
+  m.resident = bench::ResidentBytes();
+  m.heap = static_cast<double>(bench::HeapInUse());
   return m;
 }
 
