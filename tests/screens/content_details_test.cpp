@@ -205,6 +205,12 @@ class RowsTest : public DetailsTest {
 
 class MenuRowTest : public RowsTest {
  protected:
+  // One place of a table of cases: which of the two buttons it has.
+  struct Buttons {
+    const char* name;
+    bool menu, reserve;
+  };
+
   // A business of its own id with or without a menu and a reservation.
   void OpenBusiness(bool menu, bool reserve, int id) {
     Open(
@@ -220,13 +226,10 @@ class MenuRowTest : public RowsTest {
 // The menu and reservation buttons share a row: one left alone spans it, leaving no gap.
 TEST_F(MenuRowTest, AButtonAloneInTheMenuAndReservationRowSpansIt) {
   ASSERT_TRUE(StartApp());
-  const struct {
-    const char* name;
-    bool menu, reserve;
-  } cases[] = {{"both", true, true},
-               {"reservation_only", false, true},
-               {"menu_only", true, false},
-               {"both_again", true, true}};
+  const Buttons cases[] = {{"both", true, true},
+                           {"reservation_only", false, true},
+                           {"menu_only", true, false},
+                           {"both_again", true, true}};
   engine::Rect row{};
   int id = kPlaceId;
   for (const auto& c : cases) {
@@ -280,14 +283,11 @@ TEST_F(MenuRowTest, AnEmptyMenuAndReservationRowTakesNoRoom) {
     return Layout{top("Menu"), top("Directions"), top("Description"),
                   Find(Content(kBusiness, ""))->rect().size().y};
   };
-  const struct {
-    const char* name;
-    bool menu, reserve;
-  } cases[] = {{"both", true, true},
-               {"neither", false, false},
-               {"reservation_only", false, true},
-               {"neither_again", false, false},
-               {"menu_only", true, false}};
+  const Buttons cases[] = {{"both", true, true},
+                           {"neither", false, false},
+                           {"reservation_only", false, true},
+                           {"neither_again", false, false},
+                           {"menu_only", true, false}};
   std::optional<Layout> laid_out;
   int id = kPlaceId;
   for (const auto& c : cases) {
