@@ -15,7 +15,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -34,11 +33,6 @@ constexpr double kFrameSeconds = 1.0 / 60;
 // Frames come this often here (a real one every 16.7 ms), so the upkeep meets many of them.
 constexpr auto kBetweenFrames = std::chrono::microseconds(500);
 
-std::string Visit() {
-  std::ifstream in(PASEO_SCRIPTS_DIR "/pictures_visit.paseo");
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Starts the app on `data_dir` and plays the visit: the picture and tile downloads, or -1.
 int VisitDownloads(const std::string& data_dir, benchmark::State& state) {
   app::Options options;
@@ -50,7 +44,7 @@ int VisitDownloads(const std::string& data_dir, benchmark::State& state) {
     return -1;
   }
   app::ScriptRunner runner(*app.shell, data_dir + "/shots");
-  if (const app::ScriptOutcome outcome = runner.RunText(Visit()); !outcome.ok()) {
+  if (const app::ScriptOutcome outcome = app::RunScriptFile(runner, PASEO_SCRIPTS_DIR "/pictures_visit.paseo"); !outcome.ok()) {
     state.SkipWithError(("visit: " + outcome.error).c_str());
     return -1;
   }
@@ -111,13 +105,16 @@ void BM_CacheUpkeepAtStart(benchmark::State& state) {
     double frame = std::chrono::duration<double>(Clock::now() - start).count();
     // Frames one after another, each with what a busy screen asks of the cache (ten hits, a
     // picture being saved), until the worker is done; the first frame also made the cache.
+    const auto busy_frame = [&cache](int k) {
+      for (int hit = 0; hit < 10; ++hit)
+        cache.Used(std::to_string((k * 10 + hit) % kFiles) + ".jpg");
+      cache.Reserve("new.jpg");
+      cache.Release("new.jpg");
+    };
     int n = 0;
     do {
       start = Clock::now();
-      for (int hit = 0; hit < 10; ++hit)
-        cache.Used(std::to_string((n * 10 + hit) % kFiles) + ".jpg");
-      cache.Reserve("new.jpg");
-      cache.Release("new.jpg");
+      busy_frame(n);
       frame += std::chrono::duration<double>(Clock::now() - start).count();
       worst = std::max(worst, frame);
       frame = 0;
@@ -129,10 +126,7 @@ void BM_CacheUpkeepAtStart(benchmark::State& state) {
     // The same frames once the upkeep is over: what the machine's own noise makes of them.
     for (int m = 0; m < n; ++m) {
       start = Clock::now();
-      for (int hit = 0; hit < 10; ++hit)
-        cache.Used(std::to_string((m * 10 + hit) % kFiles) + ".jpg");
-      cache.Reserve("new.jpg");
-      cache.Release("new.jpg");
+      busy_frame(m);
       worst_after = std::max(worst_after, std::chrono::duration<double>(Clock::now() - start).count());
       std::this_thread::sleep_for(kBetweenFrames);
     }
