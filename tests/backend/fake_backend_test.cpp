@@ -23,8 +23,10 @@ TEST(FakeBackendTest, HeldRequestsAnswerAtAReleaseThatTheNextReplyFollowsAtOnce)
   for (int i = 0; i < 3; ++i) held.push_back(http.Post(backend.base_url() + "GETSTATES", {}, 5s));
   // A request is recorded under the lock it then waits on, so all three are waiting now.
   const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (backend.received().size() < held.size() && std::chrono::steady_clock::now() < deadline)
+  while (backend.received().size() < held.size() && std::chrono::steady_clock::now() < deadline) {
+    http.Poll();
     http.Wait(5ms);
+  }
   ASSERT_EQ(backend.received().size(), held.size());
 
   // As a test does when it turns to its next case.
