@@ -41,7 +41,6 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
   bool dragging() const { return dragging_; }
   // World units per second; zero when the content rests.
   Vec2 velocity() const { return velocity_; }
-  void StopMovement() { velocity_ = {}; }
   void AddValueChangedListener(std::function<void(Vec2)> handler) {
     on_value_changed_.push_back(std::move(handler));
   }

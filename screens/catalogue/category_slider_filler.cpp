@@ -3,7 +3,6 @@
 #include "backend/request_system.hpp"
 #include "backend/screen_call.hpp"
 #include "core/singleton_manager.hpp"
-#include "engine/widgets/grid_layout.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/world.hpp"
 #include "screens/shell/layout_helpers.hpp"
@@ -62,12 +61,10 @@ void CategorySliderFiller::UpdateUI() {
   }
   places_ = categoria->lugares;
   // Along the row, where its grid puts the cells, or side by side.
-  std::vector<const engine::SceneObject*> kinds(places_.size(), sliderPrefab.get());
-  std::vector<std::pair<const engine::SceneObject*, float>> widths(
+  const std::vector<std::pair<const engine::SceneObject*, float>> widths(
       places_.size(), {sliderPrefab.get(), sliderPrefab->rect().size().x});
-  const auto* grid = sliderPrefabParent->GetComponent<engine::GridLayout>();
   tiles_.Reset(*sliderPrefabParent, engine::Axis::kHorizontal,
-               grid ? GridSlots(*grid, engine::Axis::kHorizontal, kinds) : StackedSlots(widths, 0),
+               SlotsIn(*sliderPrefabParent, engine::Axis::kHorizontal, widths, 0),
                [this](engine::SceneObject& tile, std::size_t slot) {
                  if (auto* filler = tile.GetComponent<SliderCategoryElementFiller>())
                    filler->Show(places_[slot]);
@@ -78,12 +75,12 @@ void CategorySliderFiller::UpdateUI() {
 
 void SliderCategoryElementFiller::OnFirstFrame() {
   if (btn) btn->AddListener([this] { Click(); });
-  if (sliderLugar && !filled_) Fill();
+  if (sliderLugar && !drawn_) Fill();
 }
 
 // A tile given another place while its strip was hidden draws it when shown again.
 void SliderCategoryElementFiller::OnShow() {
-  if (filled_ && sliderLugar && sliderLugar != drawn_) Fill();
+  if (drawn_ && sliderLugar && sliderLugar != drawn_) Fill();
 }
 
 void SliderCategoryElementFiller::Show(const core::LugarRef& place) {
@@ -94,7 +91,6 @@ void SliderCategoryElementFiller::Show(const core::LugarRef& place) {
 // Everything is set whatever the tile showed before: the name, and the picture, which the
 // loader tints black until it has the new one.
 void SliderCategoryElementFiller::Fill() {
-  filled_ = true;
   drawn_ = sliderLugar;
   if (picture_ != 0) StopTask(picture_);
   picture_ = 0;

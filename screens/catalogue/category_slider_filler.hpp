@@ -70,8 +70,7 @@ class SliderCategoryElementFiller : public engine::Component {
 
  private:
   void Fill();
-  bool filled_ = false;
-  core::LugarRef drawn_;  // the place the tile shows
+  core::LugarRef drawn_;  // the place the tile shows; none until the first fill
   engine::TaskId picture_ = 0;
 };
 

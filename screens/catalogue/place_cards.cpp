@@ -1,6 +1,5 @@
 #include "screens/catalogue/place_cards.hpp"
 
-#include "engine/widgets/grid_layout.hpp"
 #include "screens/catalogue/place_filler.hpp"
 
 namespace screens {
@@ -57,31 +56,24 @@ PlaceFiller* FillerOf(const engine::SceneObject& card) {
 float PlaceCards::Lay(engine::SceneObject& parent, const core::LugarList& lugares, bool grouped,
                       const CardTemplates& templates, const PlaceTest& keep) {
   places_.clear();
-  std::vector<const engine::SceneObject*> kinds;
+  std::vector<std::pair<const engine::SceneObject*, float>> heights;
+  float height = 0;
   ForEachCard(
       lugares, grouped,
       [&](const core::LugarRef& place, CardKind kind) {
         if (const engine::SceneObject* card = templates.For(kind)) {
           places_.push_back(place);
-          kinds.push_back(card);
+          const PlaceFiller* filler = FillerOf(*card);
+          heights.emplace_back(card, filler ? filler->sizeY : 0);
+          height += heights.back().second + kCardGap;
         }
       },
       keep);
-  std::vector<std::pair<const engine::SceneObject*, float>> heights;
-  heights.reserve(kinds.size());
-  float height = 0;
-  for (const engine::SceneObject* card : kinds) {
-    const PlaceFiller* filler = FillerOf(*card);
-    heights.emplace_back(card, filler ? filler->sizeY : 0);
-    height += heights.back().second + kCardGap;
-  }
-  const auto* grid = parent.GetComponent<engine::GridLayout>();
-  cards_.Reset(
-      parent, engine::Axis::kVertical,
-      grid ? GridSlots(*grid, engine::Axis::kVertical, kinds) : StackedSlots(heights, kCardGap),
-      [this](engine::SceneObject& card, std::size_t slot) {
-        if (PlaceFiller* filler = FillerOf(card)) filler->Show(places_[slot]);
-      });
+  cards_.Reset(parent, engine::Axis::kVertical,
+               SlotsIn(parent, engine::Axis::kVertical, heights, kCardGap),
+               [this](engine::SceneObject& card, std::size_t slot) {
+                 if (PlaceFiller* filler = FillerOf(card)) filler->Show(places_[slot]);
+               });
   return height;
 }
 

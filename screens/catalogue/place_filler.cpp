@@ -97,7 +97,6 @@ void PlaceFiller::Fill() {
     banner_load_ = StartTask(services->RS->setImage(l.url_photo.str(), banner));
   const bool takes_calls = !(services && services->DM && TakesNoCalls(*services->DM));
   ShowPhones(takes_calls && phones.has_value());
-  if (auto* own = GetComponent<callBtn>()) own->SetEnabled(takes_calls);
   if (auto* found = object().GetComponentInChildren<callBtn>(true)) found->SetEnabled(takes_calls);
 }
 

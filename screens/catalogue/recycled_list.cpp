@@ -1,6 +1,7 @@
 #include "screens/catalogue/recycled_list.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/widgets/grid_layout.hpp"
@@ -160,6 +161,8 @@ void RecycledList::Place(engine::SceneObject& entry, std::size_t slot) const {
     r.anchoredPosition = {origin.x + s.start, origin.y};
 }
 
+namespace {
+
 std::vector<RecycledList::Slot> StackedSlots(
     const std::vector<std::pair<const engine::SceneObject*, float>>& entries, float gap) {
   std::vector<RecycledList::Slot> slots;
@@ -172,8 +175,14 @@ std::vector<RecycledList::Slot> StackedSlots(
   return slots;
 }
 
-std::vector<RecycledList::Slot> GridSlots(const engine::GridLayout& grid, engine::Axis axis,
-                                          const std::vector<const engine::SceneObject*>& entries) {
+// The grid fills row by row, so only a grid of fixed columns down, or of one fixed row along,
+// puts entry i on line i / lines.
+std::vector<RecycledList::Slot> GridSlots(
+    const engine::GridLayout& grid, engine::Axis axis,
+    const std::vector<std::pair<const engine::SceneObject*, float>>& entries) {
+  assert(Vertical(axis) ? grid.constraint == engine::GridConstraint::kFixedColumnCount
+                        : grid.constraint == engine::GridConstraint::kFixedRowCount &&
+                              grid.constraintCount == 1);
   const int lines = std::max(1, grid.constraintCount);  // columns down, rows along
   const float pad = Vertical(axis) ? grid.paddingTop : grid.paddingLeft;
   const float cell = Vertical(axis) ? grid.cellSize.y : grid.cellSize.x;
@@ -181,8 +190,18 @@ std::vector<RecycledList::Slot> GridSlots(const engine::GridLayout& grid, engine
   std::vector<RecycledList::Slot> slots;
   slots.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i)
-    slots.push_back({entries[i], pad + static_cast<float>(i / lines) * step, cell});
+    slots.push_back({entries[i].first, pad + static_cast<float>(i / lines) * step, cell});
   return slots;
+}
+
+}  // namespace
+
+std::vector<RecycledList::Slot> SlotsIn(
+    const engine::SceneObject& container, engine::Axis axis,
+    const std::vector<std::pair<const engine::SceneObject*, float>>& entries, float gap) {
+  if (const auto* grid = container.GetComponent<engine::GridLayout>())
+    return GridSlots(*grid, axis, entries);
+  return StackedSlots(entries, gap);
 }
 
 }  // namespace screens

@@ -28,7 +28,6 @@
 
 namespace engine {
 class Component;
-class GridLayout;
 class ScrollRect;
 }  // namespace engine
 
@@ -91,13 +90,11 @@ class RecycledList {
   std::unordered_map<const engine::SceneObject*, const engine::SceneObject*> made_from_;
 };
 
-// Slots laid out one after another, each `gap` after the one before: the stacked cards. The
-// lengths are the entries' own.
-std::vector<RecycledList::Slot> StackedSlots(
+// The slots of `entries` (each its template and its own length) in `container`: where the
+// container's grid puts its cells, down its columns or along its one row; without a grid, one
+// after another, each `gap` after the one before, as the stacked cards stand.
+std::vector<RecycledList::Slot> SlotsIn(
+    const engine::SceneObject& container, engine::Axis axis,
     const std::vector<std::pair<const engine::SceneObject*, float>>& entries, float gap);
-
-// Slots where `grid` puts its cells, down its columns or along its rows.
-std::vector<RecycledList::Slot> GridSlots(const engine::GridLayout& grid, engine::Axis axis,
-                                          const std::vector<const engine::SceneObject*>& entries);
 
 }  // namespace screens
