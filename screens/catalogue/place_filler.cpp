@@ -115,7 +115,7 @@ void PlaceFiller::PlaceAddress() {
 void PlaceFiller::ShowPhones(bool shown) {
   if (telefonos) telefonos->object().SetActive(shown);
   if (CallIcon) CallIcon->SetActive(shown);
-  phone_row_.Apply({telefonos ? &telefonos->object() : nullptr, CallIcon.get()});
+  phone_row_.Apply({ObjectOf(telefonos), CallIcon.get()});
 }
 
 void PlaceFiller::OnFrame() {

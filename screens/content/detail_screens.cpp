@@ -38,11 +38,6 @@ void ShareRow(engine::Button* left, engine::Button* right, RowPlaces& places) {
   }
 }
 
-template <class Widget>
-engine::SceneObject* Of(const engine::Ref<Widget>& widget) {
-  return widget ? &widget->object() : nullptr;
-}
-
 }  // namespace
 
 void DetallesNegocioController::UpdateUI() {
@@ -68,17 +63,17 @@ void DetallesNegocioController::UpdateUI() {
 // The rows left empty take no room: what stands below moves up, the content is as much
 // shorter, and the live map below it comes into view as much sooner.
 void DetallesNegocioController::CloseEmptyRows() {
-  const float taken = rows_.ApplyRows({{Of(callBtn), Of(webBtn), Of(mapsBtn)},
-                                       {Of(menuBtn), Of(reserveBtn)},
-                                       {Of(openMaps)},
-                                       {Of(openNow), Of(distance)},
-                                       {Of(horario)},
-                                       {Of(telefono)},
-                                       {Of(website)},
-                                       {Of(codigoVestimenta)},
-                                       {Of(rangoPrecio)},
-                                       {Of(direccionLarga)},
-                                       {Of(descripcion)}});
+  const float taken = rows_.ApplyRows({{ObjectOf(callBtn), ObjectOf(webBtn), ObjectOf(mapsBtn)},
+                                       {ObjectOf(menuBtn), ObjectOf(reserveBtn)},
+                                       {ObjectOf(openMaps)},
+                                       {ObjectOf(openNow), ObjectOf(distance)},
+                                       {ObjectOf(horario)},
+                                       {ObjectOf(telefono)},
+                                       {ObjectOf(website)},
+                                       {ObjectOf(codigoVestimenta)},
+                                       {ObjectOf(rangoPrecio)},
+                                       {ObjectOf(direccionLarga)},
+                                       {ObjectOf(descripcion)}});
   SizeMapScroll* map = object().GetComponentInChildren<SizeMapScroll>(true);
   if (!map) return;
   if (!map_threshold_) map_threshold_ = map->threshold;
@@ -108,12 +103,12 @@ void DetallesTour::UpdateUI() {
   ShowButton(callBtn, IsSet(l.telefono1));
   ShowButton(websiteBtn, IsSet(l.webpage));
   ShowButton(openMaps, IsSet(l.direccionCompleta));
-  rows_.ApplyRows({{Of(callBtn), Of(websiteBtn)},
-                   {Of(openMaps)},
-                   {Of(openNow), Of(distance)},
-                   {Of(header)},
-                   {Of(descripcion)},
-                   {Of(tours)}});
+  rows_.ApplyRows({{ObjectOf(callBtn), ObjectOf(websiteBtn)},
+                   {ObjectOf(openMaps)},
+                   {ObjectOf(openNow), ObjectOf(distance)},
+                   {ObjectOf(header)},
+                   {ObjectOf(descripcion)},
+                   {ObjectOf(tours)}});
 }
 
 void DetallesTour::BindOwnButtons() {
@@ -131,12 +126,12 @@ void InformationDetailsController::UpdateUI() {
   ShowButton(mapsBtn, IsSet(l.direccionCompleta));
   ShowButton(openMaps, IsSet(l.direccionCompleta));
   // The header, address and marks stand beside the cover: they close up within its column.
-  rows_.ApplyRows({{Of(header)},
-                   {Of(direccionLarga)},
-                   {Of(openNow), Of(distance)},
-                   {Of(callBtn), Of(webBtn), Of(mapsBtn)},
-                   {Of(openMaps)},
-                   {Of(descripcion)}});
+  rows_.ApplyRows({{ObjectOf(header)},
+                   {ObjectOf(direccionLarga)},
+                   {ObjectOf(openNow), ObjectOf(distance)},
+                   {ObjectOf(callBtn), ObjectOf(webBtn), ObjectOf(mapsBtn)},
+                   {ObjectOf(openMaps)},
+                   {ObjectOf(descripcion)}});
   if (!portada) return;
   if (IsSet(l.url_photo)) {
     LoadPicture(l.url_photo, portada);

@@ -66,4 +66,10 @@ class ClosingRow {
   bool Closes(Row row, Closed& closed) const;
 };
 
+// A widget's object for a row, or null (skipped) when the layout has no such widget.
+template <class Widget>
+engine::SceneObject* ObjectOf(const engine::Ref<Widget>& widget) {
+  return widget ? &widget->object() : nullptr;
+}
+
 }  // namespace screens
