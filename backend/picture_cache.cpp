@@ -175,8 +175,7 @@ CacheLookup FindCached(PictureMap& images, const PictureServices& services,
   if (file->legacy) {
     if (platform::Status rewritten = services.preferences->Set(key, EntryValueOf(file->name));
         !rewritten.ok())
-      services.log->WriteError("picture cache entry for " + key + ": " +
-                               rewritten.error().message);
+      services.log->WriteError("picture cache entry for " + key + ": " + rewritten.error().message);
   }
   return found;
 }

@@ -22,8 +22,8 @@ namespace {
 constexpr auto kPictureTimeout =
     std::chrono::milliseconds(static_cast<long long>(kPictureTimeoutSeconds * 1000));
 
-void Show(const engine::Ref<engine::RawImage>& rawImg, const core::Picture& picture,
-          PictureFit fit, PictureTint tint) {
+void Show(const engine::Ref<engine::RawImage>& rawImg, const core::Picture& picture, PictureFit fit,
+          PictureTint tint) {
   if (!rawImg) return;
   if (tint == PictureTint::kLoadingState) rawImg->color = engine::Color::White();
   rawImg->texture = picture;
@@ -68,10 +68,9 @@ std::optional<PictureClient> ClientOf(RequestSystem& rs) {
     return std::nullopt;
   }
   core::Platform& p = *rs.platform;
-  return PictureClient{
-      &rs, &rs.images,
-      PictureServices{&p.http, &p.preferences, p.files, &p.device.random, &p.log, &p.device,
-                      rs.picture_files.get()}};
+  return PictureClient{&rs, &rs.images,
+                       PictureServices{&p.http, &p.preferences, p.files, &p.device.random, &p.log,
+                                       &p.device, rs.picture_files.get()}};
 }
 
 }  // namespace

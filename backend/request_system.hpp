@@ -132,8 +132,8 @@ class RequestSystem : public engine::Component {
 
   // Picture loaders (backend/picture_loaders.hpp): tasks for the caller to start on its own
   // component. setImage keeps pictures in memory and on disk, tinting the widget black until
-  // one is set; setMap also sizes the widget for the map detail; setImage2 never tints, and with a data
-  // directory keeps its pictures as setImage does (else it only downloads).
+  // one is set; setMap also sizes the widget for the map detail; setImage2 never tints, and with a
+  // data directory keeps its pictures as setImage does (else it only downloads).
   engine::Task setImage(std::string url, engine::Ref<engine::RawImage> rawImg);
   engine::Task setMap(std::string url, engine::Ref<engine::RawImage> rawImg);
   engine::Task setImage2(std::string url, engine::Ref<engine::RawImage> rawImg);

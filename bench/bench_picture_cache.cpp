@@ -195,8 +195,8 @@ void BM_LoopbackDownload(benchmark::State& state) {
     held.delay_ms = static_cast<int>(state.range(1));
     app.server.SetFault("PICTURES", held);
   }
-  const backend::PictureServices services{&app.http, &app.preferences, nullptr,
-                                          &app.device.random, &app.log, &app.device};
+  const backend::PictureServices services{&app.http,          &app.preferences, nullptr,
+                                          &app.device.random, &app.log,         &app.device};
   const auto start = Clock::now();
   for (auto _ : state) {
     app.widget->texture.reset();

@@ -44,7 +44,9 @@ int VisitDownloads(const std::string& data_dir, benchmark::State& state) {
     return -1;
   }
   app::ScriptRunner runner(*app.shell, data_dir + "/shots");
-  if (const app::ScriptOutcome outcome = app::RunScriptFile(runner, PASEO_SCRIPTS_DIR "/pictures_visit.paseo"); !outcome.ok()) {
+  if (const app::ScriptOutcome outcome =
+          app::RunScriptFile(runner, PASEO_SCRIPTS_DIR "/pictures_visit.paseo");
+      !outcome.ok()) {
     state.SkipWithError(("visit: " + outcome.error).c_str());
     return -1;
   }
@@ -127,7 +129,8 @@ void BM_CacheUpkeepAtStart(benchmark::State& state) {
     for (int m = 0; m < n; ++m) {
       start = Clock::now();
       busy_frame(m);
-      worst_after = std::max(worst_after, std::chrono::duration<double>(Clock::now() - start).count());
+      worst_after =
+          std::max(worst_after, std::chrono::duration<double>(Clock::now() - start).count());
       std::this_thread::sleep_for(kBetweenFrames);
     }
     cache.WaitIdle();

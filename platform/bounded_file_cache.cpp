@@ -158,8 +158,7 @@ std::int64_t BoundedFileCache::StampLocked() {
   return last_stamp_;
 }
 
-void BoundedFileCache::Table::Put(const std::string& name, std::uint64_t size,
-                                  std::int64_t used) {
+void BoundedFileCache::Table::Put(const std::string& name, std::uint64_t size, std::int64_t used) {
   auto [it, added] = entries.try_emplace(name);
   if (!added) {
     order.erase({it->second.used, name});
@@ -439,7 +438,8 @@ void BoundedFileCache::Load() {
   std::lock_guard lock(mutex_);
   upkeep_.orphans_removed = orphans.size();
   upkeep_.files = table_.entries.size();
-  upkeep_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  upkeep_.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   upkeep_.done = true;
 }
 

@@ -120,8 +120,8 @@ class BoundedFileCache {
   mutable std::mutex mutex_;
   Table table_;
   std::unordered_set<std::string> writing_;
-  std::unordered_set<std::string> dirty_;       // rows to write or delete
-  std::vector<std::string> doomed_;             // files to remove
+  std::unordered_set<std::string> dirty_;                     // rows to write or delete
+  std::vector<std::string> doomed_;                           // files to remove
   std::unordered_map<std::string, std::int64_t> early_used_;  // hits before the start's upkeep
   std::unordered_set<std::string> forgotten_;                 // forgotten before it
   std::vector<LogLine> notes_;

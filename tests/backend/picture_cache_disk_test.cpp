@@ -162,9 +162,8 @@ TEST_F(PictureDiskTest, TheStartRemovesFilesNoEntryNamesAndEntriesWithoutAFile) 
   const platform::BoundedFileCache::StartUpkeep upkeep = rs_->picture_files->start_upkeep();
   EXPECT_EQ(upkeep.orphans_removed, 1u);
   EXPECT_EQ(upkeep.entries_dropped, 1u);
-  EXPECT_EQ(CacheFiles(), std::vector<std::string>{fs::path(FileOf(PictureUrl("place-10.jpg")))
-                                                       .filename()
-                                                       .string()});
+  EXPECT_EQ(CacheFiles(), std::vector<std::string>{
+                              fs::path(FileOf(PictureUrl("place-10.jpg"))).filename().string()});
   server().ClearRequestLog();
   ASSERT_TRUE(Load({"place-9.jpg", "place-10.jpg"}));
   EXPECT_EQ(PictureRequests(), 1);

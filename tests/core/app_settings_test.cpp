@@ -82,27 +82,26 @@ TEST_P(AppSettingsBad, IsAnErrorNamingTheKey) {
   EXPECT_NE(r.error.find(c.key), std::string::npos) << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AppSettingsBad,
-                         testing::Values(BadCase{"unknown_key", "backend_url", "https://x/"},
-                                         BadCase{"flag_word", "use_dev_backend", "yes"},
-                                         BadCase{"flag_case", "facebook_auto_login", "True"},
-                                         BadCase{"flag_empty", "use_dev_backend", ""},
-                                         BadCase{"base_without_slash", "backend_base_url",
-                                                 "https://x/api/auth"},
-                                         BadCase{"dev_base_empty", "dev_base_url", ""},
-                                         BadCase{"step_zero", "fixed_timestep", "0"},
-                                         BadCase{"step_negative", "fixed_timestep", "-0.02"},
-                                         BadCase{"step_trailing", "fixed_timestep", "0.02s"},
-                                         BadCase{"step_not_finite", "fixed_timestep", "inf"},
-                                         BadCase{"tiles_without_y", "map_tiles_url",
-                                                 "https://tiles.example/{z}/{x}.png"},
-                                         BadCase{"tiles_empty", "map_tiles_url", ""},
-                                         BadCase{"cache_zero", "picture_cache_max_mb", "0"},
-                                         BadCase{"cache_negative", "picture_cache_max_mb", "-5"},
-                                         BadCase{"cache_unit", "picture_cache_max_mb", "200MB"},
-                                         BadCase{"cache_huge", "picture_cache_max_mb",
-                                                 "99999999999999999999"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, AppSettingsBad,
+    testing::Values(BadCase{"unknown_key", "backend_url", "https://x/"},
+                    BadCase{"flag_word", "use_dev_backend", "yes"},
+                    BadCase{"flag_case", "facebook_auto_login", "True"},
+                    BadCase{"flag_empty", "use_dev_backend", ""},
+                    BadCase{"base_without_slash", "backend_base_url", "https://x/api/auth"},
+                    BadCase{"dev_base_empty", "dev_base_url", ""},
+                    BadCase{"step_zero", "fixed_timestep", "0"},
+                    BadCase{"step_negative", "fixed_timestep", "-0.02"},
+                    BadCase{"step_trailing", "fixed_timestep", "0.02s"},
+                    BadCase{"step_not_finite", "fixed_timestep", "inf"},
+                    BadCase{"tiles_without_y", "map_tiles_url",
+                            "https://tiles.example/{z}/{x}.png"},
+                    BadCase{"tiles_empty", "map_tiles_url", ""},
+                    BadCase{"cache_zero", "picture_cache_max_mb", "0"},
+                    BadCase{"cache_negative", "picture_cache_max_mb", "-5"},
+                    BadCase{"cache_unit", "picture_cache_max_mb", "200MB"},
+                    BadCase{"cache_huge", "picture_cache_max_mb", "99999999999999999999"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace core

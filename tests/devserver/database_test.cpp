@@ -18,8 +18,8 @@ class DatabaseCache : public ::testing::Test {
     auto opened = Database::Open(":memory:");
     ASSERT_TRUE(opened.ok()) << opened.error();
     db = std::move(opened.value());
-    ASSERT_TRUE(db->Exec("CREATE TABLE t (x INTEGER UNIQUE); INSERT INTO t VALUES (1), (2), (3)")
-                    .ok());
+    ASSERT_TRUE(
+        db->Exec("CREATE TABLE t (x INTEGER UNIQUE); INSERT INTO t VALUES (1), (2), (3)").ok());
   }
   std::unique_ptr<Database> db;
 };

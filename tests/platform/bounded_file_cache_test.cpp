@@ -169,7 +169,8 @@ TEST_F(BoundedFileCacheTest, ADamagedIndexIsSetAsideAndItsFilesAreKept) {
   } cases[] = {
       {"garbage", [](const std::string& p) { WriteRaw(p, std::string(4096, '\x5a')); }},
       {"truncated", [](const std::string& p) { fs::resize_file(p, 1000); }},
-      {"a folder", [](const std::string& p) {
+      {"a folder",
+       [](const std::string& p) {
          fs::remove(p);
          fs::create_directory(p);
        }},

@@ -234,8 +234,7 @@ TEST(CrashTest, KilledWhileSavingLeavesOldOrNewValuesAndWholePictures) {
       ASSERT_EQ(found.source, backend::CacheSource::kDisk);
       EXPECT_EQ(found.picture->width(), WidthOf(k));
       EXPECT_EQ(found.picture->height(), HeightOf(k));
-      EXPECT_TRUE(
-          WholeJpeg(Bytes(backend::PathOfEntry(files, **preferences->Get(PictureKey(k))))))
+      EXPECT_TRUE(WholeJpeg(Bytes(backend::PathOfEntry(files, **preferences->Get(PictureKey(k))))))
           << PictureKey(k);
     }
 
