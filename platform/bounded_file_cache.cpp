@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <utility>
 
 #include "platform/damaged_file.hpp"
@@ -125,18 +126,21 @@ struct BoundedFileCache::Index {
   }
 };
 
-std::string BoundedFileCache::IndexPathOf(const std::string& directory) {
-  std::string path = directory;
+namespace {
+
+std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path + ".index.sqlite3";
+  return path;
+}
+
+}  // namespace
+
+std::string BoundedFileCache::IndexPathOf(const std::string& directory) {
+  return WithoutTrailingSlashes(directory) + ".index.sqlite3";
 }
 
 BoundedFileCache::BoundedFileCache(std::string directory, std::uint64_t budget_bytes)
-    : directory_([&] {
-        while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-        return std::move(directory);
-      }()),
-      budget_(budget_bytes) {
+    : directory_(WithoutTrailingSlashes(std::move(directory))), budget_(budget_bytes) {
   worker_.Post([this] { Load(); });
 }
 
@@ -212,7 +216,7 @@ void BoundedFileCache::ScheduleLocked(bool at_once) {
 }
 
 void BoundedFileCache::NoteLocked(LogLevel level, std::string text) {
-  // Nobody may forward them (the tiles' store): a few are enough to say what went wrong.
+  // Capped for an owner that never forwards them: a few are enough to say what went wrong.
   if (notes_.size() < 32) notes_.push_back({level, std::move(text)});
 }
 

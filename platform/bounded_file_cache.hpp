@@ -19,9 +19,7 @@
 //   if (Read(cache.PathOf(name))) cache.Used(name);
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
