@@ -12,6 +12,7 @@
 
 #include "platform/damaged_file.hpp"
 #include "platform/sqlite_error.hpp"
+#include "platform/sqlite_statement.hpp"
 
 namespace platform {
 
@@ -53,14 +54,12 @@ struct BoundedFileCache::Index {
 
   static Result<std::unique_ptr<Index>> Open(const std::string& path) {
     if (Status place = CheckDatabasePath(kOwner, path); !place) return place.error();
+    // Another connection closing (a cache of the same folder going) holds the file a moment:
+    // the connection waits for it.
+    Result<sqlite3*> db = OpenSqlite(path, kOwner);
+    if (!db) return db.error();
     auto index = std::make_unique<Index>();
-    if (sqlite3_open_v2(path.c_str(), &index->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-      if (index->db == nullptr) return MakeError(std::string(kOwner) + ": out of memory");
-      return SqliteFailure(index->db, kOwner, "cannot open");
-    }
-    // Another connection closing (a cache of the same folder going) holds the file a moment.
-    sqlite3_busy_timeout(index->db, 2000);
+    index->db = *db;
     // The index only orders the files: a write lost to a power cut costs a little of that order.
     const char* setup =
         "PRAGMA journal_mode=WAL;"
@@ -75,50 +74,39 @@ struct BoundedFileCache::Index {
   }
 
   Result<std::vector<Row>> All() {
-    sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, size, used FROM files", -1, &all, nullptr) !=
-        SQLITE_OK)
-      return SqliteFailure(db, kOwner, "cannot read");
+    Statement all(db, "SELECT name, size, used FROM files");
+    if (!all.ok()) return SqliteFailure(db, kOwner, "cannot read");
     std::vector<Row> rows;
     int stepped;
-    while ((stepped = sqlite3_step(all)) == SQLITE_ROW) {
-      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-      rows.push_back({name ? name : "", static_cast<std::uint64_t>(sqlite3_column_int64(all, 1)),
-                      sqlite3_column_int64(all, 2)});
-    }
-    Result<std::vector<Row>> result = std::move(rows);
-    if (stepped != SQLITE_DONE) result = SqliteFailure(db, kOwner, "cannot read");
-    sqlite3_finalize(all);
-    return result;
+    while ((stepped = all.Step()) == SQLITE_ROW)
+      rows.push_back({all.ColumnText(0), static_cast<std::uint64_t>(all.ColumnInteger(1)),
+                      all.ColumnInteger(2)});
+    if (stepped != SQLITE_DONE) return SqliteFailure(db, kOwner, "cannot read");
+    return rows;
   }
 
   // Writes `rows` and deletes `gone` in one transaction.
   Status Write(const std::vector<Row>& rows, const std::vector<std::string>& gone) {
-    sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* del = nullptr;
     Status status;
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO files(name, size, used) VALUES(?1, ?2, ?3)",
-                           -1, &put, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "DELETE FROM files WHERE name = ?1", -1, &del, nullptr) !=
-            SQLITE_OK) {
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
       status = SqliteFailure(db, kOwner, "cannot write");
+    {
+      Statement put(db, "INSERT OR REPLACE INTO files(name, size, used) VALUES(?1, ?2, ?3)");
+      Statement del(db, "DELETE FROM files WHERE name = ?1");
+      if (status && (!put.ok() || !del.ok())) status = SqliteFailure(db, kOwner, "cannot write");
+      for (std::size_t i = 0; status && i < rows.size(); ++i) {
+        put.Text(1, rows[i].name);
+        put.Integer(2, static_cast<sqlite3_int64>(rows[i].size));
+        put.Integer(3, rows[i].used);
+        if (put.Step() != SQLITE_DONE) status = SqliteFailure(db, kOwner, "cannot write");
+        put.Reset();
+      }
+      for (std::size_t i = 0; status && i < gone.size(); ++i) {
+        del.Text(1, gone[i]);
+        if (del.Step() != SQLITE_DONE) status = SqliteFailure(db, kOwner, "cannot write");
+        del.Reset();
+      }
     }
-    for (std::size_t i = 0; status && i < rows.size(); ++i) {
-      sqlite3_bind_text(put, 1, rows[i].name.data(), static_cast<int>(rows[i].name.size()),
-                        SQLITE_STATIC);
-      sqlite3_bind_int64(put, 2, static_cast<sqlite3_int64>(rows[i].size));
-      sqlite3_bind_int64(put, 3, rows[i].used);
-      if (sqlite3_step(put) != SQLITE_DONE) status = SqliteFailure(db, kOwner, "cannot write");
-      sqlite3_reset(put);
-    }
-    for (std::size_t i = 0; status && i < gone.size(); ++i) {
-      sqlite3_bind_text(del, 1, gone[i].data(), static_cast<int>(gone[i].size()), SQLITE_STATIC);
-      if (sqlite3_step(del) != SQLITE_DONE) status = SqliteFailure(db, kOwner, "cannot write");
-      sqlite3_reset(del);
-    }
-    sqlite3_finalize(put);
-    sqlite3_finalize(del);
     if (status && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
       status = SqliteFailure(db, kOwner, "cannot write");
     if (!status) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

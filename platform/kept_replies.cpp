@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sqlite_error.hpp"
+#include "platform/sqlite_statement.hpp"
 
 namespace platform {
 
@@ -28,51 +29,6 @@ constexpr const char* kSetup =
     "  seq INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS replies_by_age ON replies(seq);"
     "CREATE TABLE IF NOT EXISTS memo(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
-
-sqlite3* OpenConnection(const std::string& path, Error& error) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    error = db ? SqliteError(db, "cannot open") : MakeError("kept replies: out of memory");
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 2000);
-  return db;
-}
-
-// One statement, reset and unbound whatever way the scope is left.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  bool ok() const { return statement_ != nullptr; }
-  void Text(int index, std::string_view text) {
-    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-  }
-  void Blob(int index, std::string_view bytes) {
-    sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_STATIC);
-  }
-  void Integer(int index, sqlite3_int64 value) { sqlite3_bind_int64(statement_, index, value); }
-  int Step() { return sqlite3_step(statement_); }
-  void Reset() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-  std::string ColumnText(int column) const {
-    const void* data = sqlite3_column_blob(statement_, column);
-    const int size = sqlite3_column_bytes(statement_, column);
-    return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
-                : std::string();
-  }
-  sqlite3_int64 ColumnInteger(int column) const { return sqlite3_column_int64(statement_, column); }
-
- private:
-  sqlite3_stmt* statement_ = nullptr;
-};
 
 // A write waiting for the writer; `reply` false for a remembered value.
 struct Write {
@@ -225,15 +181,16 @@ Result<std::unique_ptr<KeptReplies>> KeptReplies::Open(const std::string& path,
   if (Status place = CheckDatabasePath("kept replies", path); !place) return place.error();
   auto store = std::make_unique<Store>();
   store->max_bytes = max_bytes;
-  Error error;
-  store->writer = OpenConnection(path, error);
-  if (!store->writer) return error;
+  Result<sqlite3*> writer = OpenSqlite(path, "kept replies");
+  if (!writer) return writer.error();
+  store->writer = *writer;
   if (sqlite3_exec(store->writer, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK)
     return SqliteError(store->writer, "cannot set up the file");
   if (Status whole = CheckWholeDatabase(store->writer, "kept replies"); !whole)
     return whole.error();
-  store->reader = OpenConnection(path, error);
-  if (!store->reader) return error;
+  Result<sqlite3*> reader = OpenSqlite(path, "kept replies");
+  if (!reader) return reader.error();
+  store->reader = *reader;
   {
     Statement total(store->writer, "SELECT coalesce(sum(length(body)), 0) FROM replies");
     if (!total.ok() || total.Step() != SQLITE_ROW)

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/sqlite_error.hpp"
+#include "platform/sqlite_statement.hpp"
 
 namespace platform {
 
@@ -63,14 +64,10 @@ Result<Preferences> Preferences::OpenInMemory() {
 
 Result<Preferences> Preferences::Open(const std::string& path) {
   if (Status place = CheckDatabasePath("preferences", path); !place) return place.error();
+  Result<sqlite3*> opened = OpenSqlite(path, "preferences");
+  if (!opened) return opened.error();
   auto database = std::make_unique<Database>();
-  if (sqlite3_open_v2(path.c_str(), &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
-    if (database->db == nullptr) return MakeError("preferences: out of memory");
-    return SqliteError(database->db, "cannot open");
-  }
-  sqlite3* db = database->db;
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3* db = database->db = *opened;
   // WAL with synchronous=FULL: each committed Set() is synced before it returns.
   const char* setup =
       "PRAGMA journal_mode=WAL;"
