@@ -183,6 +183,8 @@ std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& c
   if ((it != values.end() ? std::string_view(it->second) : *embedded) != "true") return "";
 
   devserver::Settings server;
+  // No control endpoints: tests reach the embedded backend through its methods only.
+  server.control_enabled = false;
   if (stores_.unwritable.empty()) {
     server.db_path = files_->data_directory() + "/devserver.sqlite";
     server.set_aside_damaged = [&log = shell_.phone().log](const std::string& path,

@@ -63,7 +63,7 @@ std::string Login(ActionContext& ctx, const ActionRequest& req) {
     }
   }
   // Verified without the lock: it is the slow part on purpose.
-  if (!hash || !VerifyPassword(*hash, password)) return WrongCredentials(req);
+  if (!hash || !ctx.passwords.Verify(*hash, password)) return WrongCredentials(req);
   return SignedIn(id);
 }
 
@@ -118,7 +118,7 @@ std::string Register(ActionContext& ctx, const ActionRequest& req) {
     q.Bind(mail);
     if (q.Step()) return taken;
   }
-  auto hash = HashPassword(req.Field("PASSWORD"), ctx.settings.hashing);
+  auto hash = ctx.passwords.Hash(req.Field("PASSWORD"));
   if (!hash.ok()) return FailureReply(hash.error());
   auto lock = ctx.db.Lock();
   auto id =
@@ -147,7 +147,7 @@ std::string RecoverPassword(ActionContext& ctx, const ActionRequest& req) {
     }
     user_id = q.Int(0);
   }
-  auto hash = HashPassword(req.Field("PASSWORD"), ctx.settings.hashing);
+  auto hash = ctx.passwords.Hash(req.Field("PASSWORD"));
   if (!hash.ok()) return FailureReply(hash.error());
   // The new password takes effect only once the link in the mail is opened: asking for a
   // change proves nothing about who asks.

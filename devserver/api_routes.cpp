@@ -22,7 +22,7 @@ std::string Answer(ServerState& state, const std::string& action, const Result<F
   if (!form.ok()) return FailureReply(form.error());
   auto request = CheckForm(*spec, form.value());
   if (!request.ok()) return FailureReply(request.error());
-  ActionContext ctx{*state.db, state.settings, state.base_url, state.banner_turns};
+  ActionContext ctx{*state.db, state.settings, state.passwords, state.base_url, state.banner_turns};
   return spec->handler(ctx, request.value());
 }
 

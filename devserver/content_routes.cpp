@@ -59,7 +59,8 @@ void ServeTile(ServerState& state, const httplib::Request& req, httplib::Respons
   const std::optional<int> z = number(1), x = number(2), y = number(3);
   Result<std::string> tile = Result<std::string>::Fail("not a tile address");
   if (z && x && y && *z <= kMaxTileZoom)
-    tile = RenderMapTile(*z, *x, *y, state.tile_seed, state.tile_destinations);
+    tile = RenderMapTile(*z, *x, *y, state.tile_seed, state.tile_destinations,
+                         state.settings.debug_tiles);
   if (fault && tile.ok() && fault->kind == FaultKind::kTruncatedBody) {
     SendHalf(res, std::move(tile.value()), "image/png");
   } else if (fault && tile.ok() && fault->kind == FaultKind::kMalformedJson) {

@@ -1,6 +1,7 @@
 #include <httplib.h>
 
 #include "devserver/json_writer.hpp"
+#include "devserver/passwords.hpp"
 #include "devserver/server_state.hpp"
 
 namespace devserver {
@@ -54,11 +55,21 @@ std::string OutboxJson(Database& db) {
   return json.Take();
 }
 
-// Control requests change how the server answers everyone: only this machine may send them.
+// Control requests change how the server answers everyone: only this machine may send them,
+// or, with a control token, whoever holds it.
 template <class Handler>
-auto LoopbackOnly(Handler handler) {
-  return [handler](const httplib::Request& req, httplib::Response& res) {
-    if (!IsLoopback(req.remote_addr)) return Reply(res, 403, "control requests only from loopback");
+auto Guarded(const ServerState& state, Handler handler) {
+  return [&state, handler](const httplib::Request& req, httplib::Response& res) {
+    const std::string& token = state.settings.control_token;
+    if (token.empty()) {
+      if (!IsLoopback(req.remote_addr))
+        return Reply(res, 403, "control requests only from loopback");
+    } else if (!req.has_header(kControlTokenHeader)) {
+      return Reply(res, 401,
+                   std::string("control requests need the ") + kControlTokenHeader + " header");
+    } else if (!SameSecret(req.get_header_value(kControlTokenHeader), token)) {
+      return Reply(res, 403, "wrong control token");
+    }
     handler(req, res);
   };
 }
@@ -68,7 +79,7 @@ auto LoopbackOnly(Handler handler) {
 void InstallControlRoutes(httplib::Server& http, ServerState& state) {
   if (!state.settings.control_enabled) return;
   http.Post("/_control/fault",
-            LoopbackOnly([&state](const httplib::Request& req, httplib::Response& res) {
+            Guarded(state, [&state](const httplib::Request& req, httplib::Response& res) {
               const std::string target = Param(req, "action");
               if (target.empty()) return Reply(res, 400, "action is missing");
               auto fault = ParseFault(Param(req, "kind"), Param(req, "value"), Param(req, "count"),
@@ -78,7 +89,7 @@ void InstallControlRoutes(httplib::Server& http, ServerState& state) {
               Reply(res, 200, {});
             }));
   http.Post("/_control/fault/clear",
-            LoopbackOnly([&state](const httplib::Request& req, httplib::Response& res) {
+            Guarded(state, [&state](const httplib::Request& req, httplib::Response& res) {
               const std::string target = Param(req, "action");
               if (target.empty()) {
                 state.faults.ClearAll();
@@ -88,19 +99,20 @@ void InstallControlRoutes(httplib::Server& http, ServerState& state) {
               Reply(res, 200, {});
             }));
   http.Get("/_control/faults",
-           LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+           Guarded(state, [&state](const httplib::Request&, httplib::Response& res) {
              res.set_content(FaultsJson(state.faults.Snapshot()), kJson);
            }));
-  http.Get("/_control/log", LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+  http.Get("/_control/log",
+           Guarded(state, [&state](const httplib::Request&, httplib::Response& res) {
              res.set_content(RequestLogJson(state.log.Snapshot()), kJson);
            }));
   http.Post("/_control/log/clear",
-            LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+            Guarded(state, [&state](const httplib::Request&, httplib::Response& res) {
               state.log.Clear();
               Reply(res, 200, {});
             }));
   http.Get("/_control/mail",
-           LoopbackOnly([&state](const httplib::Request&, httplib::Response& res) {
+           Guarded(state, [&state](const httplib::Request&, httplib::Response& res) {
              res.set_content(OutboxJson(*state.db), kJson);
            }));
 }

@@ -1,9 +1,13 @@
 #include "devserver/database.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 
 namespace devserver {
 
@@ -107,7 +111,29 @@ std::string Statement::BlobBytes(int column) const {
   return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
+namespace {
+
+// The database holds the visitors' phone numbers and forms: it is the owner's alone. SQLite
+// gives its journal and WAL files the database's own mode, so making the file 0600 before
+// SQLite does (and tightening one an earlier version made) covers them too.
+Status KeepPrivate(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return Status::Ok();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return Status::Ok();  // SQLite's own open says why
+  struct stat info {};
+  Status kept = Status::Ok();
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 &&
+      ::fchmod(fd, info.st_mode & 0700) != 0)
+    kept = Status::Fail("cannot make database " + path + " private: " + std::strerror(errno));
+  ::close(fd);
+  return kept;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
+  if (Status kept = KeepPrivate(path); !kept.ok())
+    return Result<std::unique_ptr<Database>>::Fail(kept.error);
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {

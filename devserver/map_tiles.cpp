@@ -132,7 +132,8 @@ void PaintName(Canvas& canvas, const TileDestination& d, double world, int x, in
   const int scale = z < 8 ? 2 : 3;
   if (cx < -kTile * 2 || cx > kTile * 3 || cy < -kTile || cy > kTile * 2) return;
   canvas.FillRect(cx - scale * 2, cy - scale * 2, scale * 4, scale * 4, kTown);
-  canvas.DrawLabelLine(d.name, cx, cy + scale * 4, scale, kInk);  // below: markers point down at the place
+  canvas.DrawLabelLine(d.name, cx, cy + scale * 4, scale,
+                       kInk);  // below: markers point down at the place
 }
 
 }  // namespace
@@ -145,7 +146,8 @@ std::vector<TileDestination> LoadTileDestinations(Database& db) {
 }
 
 Result<std::string> RenderMapTile(int z, int x, int y, uint64_t seed,
-                                  const std::vector<TileDestination>& destinations) {
+                                  const std::vector<TileDestination>& destinations,
+                                  bool debug_marks) {
   if (z < 0 || z > kMaxTileZoom || x < 0 || y < 0 || x >= (1 << z) || y >= (1 << z))
     return Result<std::string>::Fail("no tile " + std::to_string(z) + "/" + std::to_string(x) +
                                      "/" + std::to_string(y));
@@ -154,10 +156,12 @@ Result<std::string> RenderMapTile(int z, int x, int y, uint64_t seed,
   PaintTerrain(canvas, Terrain(seed, destinations), world, x, y);
   for (const TileDestination& d : destinations) PaintStreets(canvas, d, seed, world, x, y);
   for (const TileDestination& d : destinations) PaintName(canvas, d, world, x, y, z);
-  canvas.FillRect(0, 0, kTile, 1, kGrid);
-  canvas.FillRect(0, 0, 1, kTile, kGrid);
-  const std::string id = std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y);
-  canvas.DrawLabelLine(id, 4 + static_cast<int>(id.size()) * 3, 5, 1, kInk);
+  if (debug_marks) {
+    canvas.FillRect(0, 0, kTile, 1, kGrid);
+    canvas.FillRect(0, 0, 1, kTile, kGrid);
+    const std::string id = std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y);
+    canvas.DrawLabelLine(id, 4 + static_cast<int>(id.size()) * 3, 5, 1, kInk);
+  }
   return EncodePng(canvas);
 }
 

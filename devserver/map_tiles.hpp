@@ -24,10 +24,11 @@ std::vector<TileDestination> LoadTileDestinations(Database& db);
 
 // One 256-pixel Web Mercator tile as PNG: land and sea drawn from `seed` (each destination on
 // land), streets as a grid of lines around each destination once they are far enough apart to
-// read, each destination's name at its position, and the tile's border with "z/x/y" in its
-// corner. The same seed and destinations always give the same bytes. Tiles outside the world
-// are an error.
+// read, and each destination's name at its position; with `debug_marks`, also the tile's border
+// and its address ("z/x/y") in its corner, for finding a tile in a test. The same arguments
+// always give the same bytes. Tiles outside the world are an error.
 Result<std::string> RenderMapTile(int z, int x, int y, uint64_t seed,
-                                  const std::vector<TileDestination>& destinations);
+                                  const std::vector<TileDestination>& destinations,
+                                  bool debug_marks = false);
 
 }  // namespace devserver

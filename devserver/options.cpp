@@ -35,7 +35,13 @@ std::string CommandLineHelp() {
          "                      PICTURES; KIND is delay, http, status, malformed, truncated,\n"
          "                      close, status-text, html or bare (repeatable)\n"
          "  --fast-hash         cheapest password hashing (tests only)\n"
-         "  --no-control        no /_control endpoints\n";
+         "  --concurrent-hashes N  password hashes run at once, the others wait (default:\n"
+         "                      as many as fit in 192 MiB, 3 at the normal cost)\n"
+         "  --debug-tiles       draw each map tile's border and Z/X/Y address on it\n"
+         "  --no-control        no /_control endpoints\n"
+         "  --control-token T   every /_control request must carry T (at least 16\n"
+         "                      characters) in its X-Control-Token header; needed for the\n"
+         "                      /_control endpoints when --host is not a loopback address\n";
 }
 
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
@@ -44,6 +50,7 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   Settings& s = cl.settings;
   s.port = 8080;
   s.db_path = "paseo-dev.db";
+  s.control_enabled = true;  // the standalone program is what tests drive from outside
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     const bool has_value = i + 1 < args.size();
@@ -53,6 +60,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       cl.help = true;
     } else if (flag == "--fast-hash") {
       s.hashing = PasswordHashing::FastForTests();
+    } else if (flag == "--debug-tiles") {
+      s.debug_tiles = true;
     } else if (flag == "--no-control") {
       s.control_enabled = false;
     } else if (!has_value) {
@@ -74,6 +83,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       s.seed = seed;
     } else if (flag == "--host") {
       s.host = value();
+    } else if (flag == "--control-token") {
+      s.control_token = value();
     } else if (flag == "--key") {
       s.geocoding_key = value();
     } else if (flag == "--public-url") {
@@ -90,6 +101,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       auto n = number(1, 600000);
       if (!n.ok()) return R::Fail(n.error());
       (flag == "--read-timeout" ? s.read_timeout_ms : s.write_timeout_ms) = n.value();
+    } else if (flag == "--concurrent-hashes") {
+      auto n = number(1, 256);
+      if (!n.ok()) return R::Fail(n.error());
+      s.concurrent_hashes = n.value();
     } else if (flag == "--fault") {
       auto rule = ParseFaultRule(value(), s.max_delay_ms);
       if (!rule.ok()) return R::Fail("--fault: " + rule.error());

@@ -29,9 +29,12 @@ struct ActionRequest {
 };
 
 // What a handler may use besides its request.
+class PasswordHasher;
+
 struct ActionContext {
   Database& db;
   const Settings& settings;
+  PasswordHasher& passwords;
   std::string base_url;                                // ends with "/"
   std::array<std::atomic<unsigned>, 3>& banner_turns;  // next banner per kind
 

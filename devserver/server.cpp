@@ -81,6 +81,21 @@ Status OpenDatabase(ServerState& state, std::optional<uint64_t>& seed) {
   return Status::Ok();
 }
 
+// Control endpoints let their caller read every visitor's forms and mail: on an address other
+// machines reach they need a token, and a token worth the name.
+Status CheckControlAccess(const Settings& s) {
+  if (!s.control_enabled) return Status::Ok();
+  if (s.control_token.empty()) {
+    if (IsLoopback(s.host) || s.host == "localhost") return Status::Ok();
+    return Status::Fail("control endpoints on " + (s.host.empty() ? "every address" : s.host) +
+                        ", which is not a loopback address, need a control token");
+  }
+  if (s.control_token.size() < kMinControlTokenLength)
+    return Status::Fail("the control token needs at least " +
+                        std::to_string(kMinControlTokenLength) + " characters");
+  return Status::Ok();
+}
+
 std::string BaseUrl(const Settings& s, int port) {
   if (!s.public_url.empty()) {
     return s.public_url.back() == '/' ? s.public_url : s.public_url + "/";
@@ -104,6 +119,7 @@ Status Server::Start() {
   if (impl_->started) return Status::Fail("the server is already running");
   if (impl_->stopped) return Status::Fail("a stopped server cannot be started again");
   ServerState& state = impl_->state;
+  if (Status s = CheckControlAccess(state.settings); !s.ok()) return s;
   if (Status s = InitialiseCrypto(); !s.ok()) return s;
   for (const auto& rule : state.settings.faults) state.faults.Set(rule.target, rule.fault);
 
@@ -190,6 +206,9 @@ void Server::SetFault(const std::string& target, const Fault& fault) {
 }
 void Server::ClearFaults() {
   impl_->state.faults.ClearAll();
+}
+std::vector<FaultRule> Server::Faults() const {
+  return impl_->state.faults.Snapshot();
 }
 
 std::vector<Mail> Server::Outbox() const {

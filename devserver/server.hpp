@@ -20,8 +20,9 @@ struct Mail {
 
 // The local development backend: speaks the app's protocol under /api/auth/, serves the demo
 // pictures under /pictures/ and map tiles under /tiles/, answers reverse geocoding under
-// /maps/api/geocode/json and takes test controls under /_control/. Runs its own listening and
-// worker threads.
+// /maps/api/geocode/json and, when its settings allow, takes test controls under /_control/.
+// Runs its own listening and worker threads. Embedded, it is controlled through the methods
+// below only.
 class Server {
  public:
   explicit Server(Settings settings);
@@ -45,6 +46,7 @@ class Server {
   void ClearRequestLog();
   void SetFault(const std::string& target, const Fault& fault);
   void ClearFaults();
+  std::vector<FaultRule> Faults() const;  // in force, with the replies each has left
   std::vector<Mail> Outbox() const;
 
  private:

@@ -12,6 +12,7 @@
 #include "devserver/database.hpp"
 #include "devserver/faults.hpp"
 #include "devserver/map_tiles.hpp"
+#include "devserver/passwords.hpp"
 #include "devserver/request_log.hpp"
 #include "devserver/settings.hpp"
 
@@ -26,12 +27,17 @@ namespace devserver {
 
 // Everything the request threads share while the server runs.
 struct ServerState {
-  explicit ServerState(Settings s) : settings(std::move(s)), log(settings.log_capacity) {}
+  explicit ServerState(Settings s)
+      : settings(std::move(s)),
+        log(settings.log_capacity),
+        passwords(settings.hashing, HashSlotsFor(settings.hashing, settings.concurrent_hashes,
+                                                 settings.worker_threads)) {}
 
   Settings settings;
   std::unique_ptr<Database> db;
   FaultTable faults;
   RequestLog log;
+  PasswordHasher passwords;
   std::array<std::atomic<unsigned>, 3> banner_turns{};
   std::string base_url;  // public prefix of the addresses in replies, ends with "/"
   // What the map tiles are drawn from, read once at start: the demo data's seed and towns.

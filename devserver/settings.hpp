@@ -43,6 +43,11 @@ struct FaultRule {
   Fault fault;
 };
 
+// The header a control request carries the control token in.
+inline constexpr const char* kControlTokenHeader = "X-Control-Token";
+// A control token shorter than this could be guessed from another machine.
+inline constexpr size_t kMinControlTokenLength = 16;
+
 struct Settings {
   std::string host = "127.0.0.1";  // loopback unless told otherwise
   int port = 0;                    // 0: any free port
@@ -58,11 +63,20 @@ struct Settings {
   int worker_threads = 32;
   int read_timeout_ms = 500;
   int write_timeout_ms = 1000;
+  // Tiles with their border and address drawn, for tests; a visitor sees plain maps.
+  bool debug_tiles = false;
   int picture_threads = 4;  // for generating the pictures at first start
   int max_delay_ms = 60000;
   size_t log_capacity = 2000;
-  bool control_enabled = true;  // the /_control endpoints, loopback callers only
+  // The /_control endpoints: the standalone program's, never an embedded backend's, whose
+  // request log and mail any local process could otherwise read.
+  bool control_enabled = false;
+  // With a token every control request must carry it (kControlTokenHeader) and may come from
+  // anywhere; without one only loopback callers may, and only on a loopback address.
+  std::string control_token;
   PasswordHashing hashing = PasswordHashing::Interactive();
+  // Password hashes running at once; 0: as many as fit in 192 MiB (three of the interactive).
+  int concurrent_hashes = 0;
   std::vector<FaultRule> faults;
   // Called when the database file turns out damaged at start; true when it has been moved out
   // of the way, after which the start goes on with a fresh database. Without it such a start

@@ -37,7 +37,8 @@ const Case kCases[] = {
      [](const CommandLine& c) {
        return c.settings.port == 8080 && c.settings.db_path == "paseo-dev.db" &&
               c.settings.seed == 1 && c.settings.host == "127.0.0.1" &&
-              c.settings.geocoding_key == "paseo-dev-key" && c.settings.control_enabled;
+              c.settings.geocoding_key == "paseo-dev-key" && c.settings.control_enabled &&
+              !c.settings.debug_tiles;
      }},
     {"TheUsualFour",
      {"--port", "9000", "--db", "x.db", "--seed", "42", "--host", "0.0.0.0"},
@@ -46,10 +47,11 @@ const Case kCases[] = {
               c.settings.host == "0.0.0.0";
      }},
     {"Limits",
-     {"--body-limit", "2048", "--workers", "2", "--read-timeout", "100"},
+     {"--body-limit", "2048", "--workers", "2", "--read-timeout", "100", "--concurrent-hashes",
+      "2"},
      [](const CommandLine& c) {
        return c.settings.body_limit == 2048 && c.settings.worker_threads == 2 &&
-              c.settings.read_timeout_ms == 100;
+              c.settings.concurrent_hashes == 2 && c.settings.read_timeout_ms == 100;
      }},
     {"Faults",
      {"--fault", "LOGIN:delay:250:2", "--fault", "GEOCODE:http:503"},
@@ -61,11 +63,17 @@ const Case kCases[] = {
               c.settings.faults[1].fault.http_status == 503;
      }},
     {"Switches",
-     {"--fast-hash", "--no-control", "--help"},
+     {"--fast-hash", "--no-control", "--debug-tiles", "--help"},
      [](const CommandLine& c) {
-       return c.help && !c.settings.control_enabled &&
+       return c.help && !c.settings.control_enabled && c.settings.debug_tiles &&
               c.settings.hashing.ops_limit == PasswordHashing::FastForTests().ops_limit;
      }},
+    {"ControlToken",
+     {"--host", "0.0.0.0", "--control-token", "a-long-enough-token"},
+     [](const CommandLine& c) {
+       return c.settings.control_enabled && c.settings.control_token == "a-long-enough-token";
+     }},
+    {"ControlTokenWithoutValue", {"--control-token"}, nullptr},
     {"PortOutOfRange", {"--port", "70000"}, nullptr},
     {"PortNotANumber", {"--port", "80a"}, nullptr},
     {"SeedNegative", {"--seed", "-1"}, nullptr},

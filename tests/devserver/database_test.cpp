@@ -1,8 +1,12 @@
 #include "devserver/database.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +119,62 @@ TEST_F(DatabaseCache, ThreadsAskingAtOnceNeverShareAStatement) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(faults.load(), 0);
   EXPECT_LE(db->CachedStatements(), before + kThreads);  // one each at most
+}
+
+// The database holds phone numbers and forms: none of its files may be read by others, whatever
+// the umask lets a new file be.
+class DatabaseFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("paseo-db-modes-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    old_mask = ::umask(022);
+  }
+  void TearDown() override {
+    ::umask(old_mask);
+    std::filesystem::remove_all(dir);
+  }
+  static unsigned ModeOf(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return 01000;  // no such file
+    return info.st_mode & 0777;
+  }
+  std::filesystem::path dir;
+  mode_t old_mask = 0;
+};
+
+TEST_F(DatabaseFiles, TheDatabaseAndItsJournalsAreTheOwnersOnly) {
+  struct Case {
+    const char* journal_mode;
+    std::vector<const char*> sidecars;  // present while a write is open
+  };
+  const Case cases[] = {{"DELETE", {"-journal"}}, {"WAL", {"-wal", "-shm"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journal_mode);
+    const std::string path = (dir / (std::string(c.journal_mode) + ".sqlite")).string();
+    auto opened = Database::Open(path);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    Database& db = *opened.value();
+    ASSERT_TRUE(db.Exec("PRAGMA journal_mode = " + std::string(c.journal_mode)).ok());
+    ASSERT_TRUE(db.Exec("CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('9841234567')").ok());
+    ASSERT_TRUE(db.Exec("BEGIN; INSERT INTO t VALUES ('9849876543')").ok());
+    EXPECT_EQ(ModeOf(path), 0600u);
+    for (const char* sidecar : c.sidecars) EXPECT_EQ(ModeOf(path + sidecar), 0600u) << sidecar;
+    ASSERT_TRUE(db.Exec("COMMIT").ok());
+  }
+}
+
+TEST_F(DatabaseFiles, OneAnEarlierVersionLeftReadableIsMadePrivate) {
+  const std::filesystem::path path = dir / "earlier.sqlite";
+  std::ofstream(path).put('\0');
+  std::filesystem::resize_file(path, 0);
+  ::chmod(path.c_str(), 0644);
+  auto opened = Database::Open(path.string());
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  EXPECT_EQ(ModeOf(path), 0600u);
 }
 
 }  // namespace

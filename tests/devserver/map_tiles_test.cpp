@@ -35,8 +35,8 @@ Where TileOf(double lat, double lon, int z) {
           static_cast<int>((y - std::floor(y)) * 256)};
 }
 
-DecodedPicture Render(int z, int x, int y, uint64_t seed = kTestSeed) {
-  Result<std::string> png = RenderMapTile(z, x, y, seed, kTowns);
+DecodedPicture Render(int z, int x, int y, uint64_t seed = kTestSeed, bool debug_marks = false) {
+  Result<std::string> png = RenderMapTile(z, x, y, seed, kTowns, debug_marks);
   EXPECT_TRUE(png.ok()) << png.error();
   return png.ok() ? DecodePicture(png.value()) : DecodedPicture{};
 }
@@ -90,14 +90,46 @@ TEST(MapTilesTest, TheWorldHasLandAndSeaAndTilesAreDeterministicFromTheSeed) {
   EXPECT_NE(once.value(), other.value());
 }
 
-TEST(MapTilesTest, TownsStandOnLandAndTheBorderIsDrawn) {
+TEST(MapTilesTest, TownsStandOnLand) {
   const Where w = TileOf(kTowns[0].lat, kTowns[0].lon, 11);
   const DecodedPicture tile = Render(11, w.x, w.y);
   // Near the dot, below the label under it.
   ASSERT_LT(w.py + 40, 256);
   EXPECT_EQ(At(tile, std::min(255, w.px + 20), w.py + 40), kLand);
-  EXPECT_EQ(At(tile, 128, 0), (Rgb8{150, 160, 170}));
-  EXPECT_EQ(At(tile, 0, 128), (Rgb8{150, 160, 170}));
+}
+
+// What a visitor sees is a plain map; the border and the address are for tests that ask.
+TEST(MapTilesTest, BorderAndAddressOnlyWithDebugMarks) {
+  constexpr Rgb8 kBorder{150, 160, 170};
+  auto ink_in_corner = [](const DecodedPicture& p) {
+    constexpr Rgb8 kInk{40, 40, 50};
+    int n = 0;
+    for (int y = 1; y < 14; ++y)
+      for (int x = 1; x < 60; ++x) n += At(p, x, y) == kInk;
+    return n;
+  };
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    const Where w = TileOf(kTowns[0].lat, kTowns[0].lon, 11);
+    const DecodedPicture tile = Render(11, w.x, w.y, kTestSeed, debug);
+    ASSERT_TRUE(tile.ok);
+    EXPECT_EQ(At(tile, 128, 0) == kBorder, debug);
+    EXPECT_EQ(At(tile, 0, 128) == kBorder, debug);
+    EXPECT_EQ(ink_in_corner(tile) > 0, debug);
+  }
+}
+
+TEST(MapTilesTest, TheServerDrawsDebugMarksOnlyWhenToldTo) {
+  Settings s = TestSettings();
+  s.db_path = SeededDatabaseCopy();
+  s.debug_tiles = true;
+  Server marked(s);
+  ASSERT_TRUE(marked.Start().ok());
+  const DecodedPicture with = DecodePicture(Get(marked, "/tiles/3/2/3.png").body);
+  const DecodedPicture without = DecodePicture(Get(SharedServer(), "/tiles/3/2/3.png").body);
+  ASSERT_TRUE(with.ok && without.ok);
+  EXPECT_EQ(At(with, 128, 0), (Rgb8{150, 160, 170}));
+  EXPECT_NE(At(without, 128, 0), (Rgb8{150, 160, 170}));
 }
 
 TEST(MapTilesTest, TilesOutsideTheWorldAreRefused) {

@@ -22,6 +22,7 @@ Settings TestSettings() {
   s.seed = kTestSeed;
   s.read_timeout_ms = 2000;
   s.write_timeout_ms = 2000;
+  s.control_enabled = true;  // as the standalone program has them
   return s;
 }
 

@@ -15,7 +15,7 @@ namespace devserver::testing {
 
 constexpr uint64_t kTestSeed = 7;
 
-// Fast password hashing, any free loopback port, an in-memory database.
+// Fast password hashing, any free loopback port, an in-memory database, control endpoints.
 Settings TestSettings();
 
 // A private copy of a database seeded with kTestSeed. The seeded file is made once per test

@@ -1,3 +1,5 @@
+#include <httplib.h>
+
 #include <algorithm>
 
 #include "tests/screens/runtime_fixture.hpp"
@@ -21,6 +23,24 @@ TEST_F(RuntimeStartTest, SendsTheVersionCheckToTheEmbeddedBackendFirst) {
   EXPECT_TRUE(log.front().path.ends_with("TEST_VERSION"));
   // The frame logs the version check's reply body.
   EXPECT_TRUE(RunUntil([&] { return LogHas("\"STATUS\""); }));
+}
+
+// Any local process could read the visitors' forms and password-change mail through them.
+TEST_F(RuntimeStartTest, TheEmbeddedBackendAnswersNoControlAddress) {
+  ASSERT_TRUE(Start());
+  httplib::Client client("127.0.0.1", backend().port());
+  for (const char* path : {"/_control/log", "/_control/mail", "/_control/faults"}) {
+    auto reply = client.Get(path);
+    ASSERT_TRUE(reply) << path;
+    EXPECT_EQ(reply->status, 404) << path;
+  }
+  for (const char* path : {"/_control/fault?action=LOGIN&kind=status", "/_control/fault/clear",
+                           "/_control/log/clear"}) {
+    auto reply = client.Post(path, "", "text/plain");
+    ASSERT_TRUE(reply) << path;
+    EXPECT_EQ(reply->status, 404) << path;
+  }
+  EXPECT_TRUE(backend().Faults().empty());
 }
 
 TEST_F(RuntimeStartTest, EveryViewOfTheGraphHasItsLayout) {

@@ -4,7 +4,6 @@
 // spare, so replies held back by a delay fault never make the next request wait.
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -107,10 +106,9 @@ class ServicesTest : public ::testing::Test {
   }
   // The backend has taken the fault set for `action`: the request reached it whole.
   static bool FaultTaken(const std::string& action) {
-    httplib::Client control("127.0.0.1", Backend().port());
-    auto reply = control.Get("/_control/faults");
-    if (!reply || reply->status != 200) return false;
-    return reply->body.find("\"target\":\"" + action + "\"") == std::string::npos;
+    for (const devserver::FaultRule& rule : Backend().Faults())
+      if (rule.target == action) return false;
+    return true;
   }
 
   // A form posted straight to the backend, for setting a test up; the reply's root.
