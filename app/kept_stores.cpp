@@ -59,7 +59,8 @@ std::string OpenKeptStores(const platform::Files& files, platform::Log& log, Kep
   stores.protected_storage.emplace(std::move(*secrets));
   stores.signin_unreadable = !set_aside.empty();
 
-  platform::Result<std::string> id = platform::LoadDeviceIdentifier(dir);
+  platform::Result<std::string> id = platform::OpenOrStartFresh<std::string>(
+      dir + "/device_id", log, [&] { return platform::LoadDeviceIdentifier(dir); });
   if (!id.ok()) return id.error().message;
   stores.device_id = *id;
   return "";

@@ -1,6 +1,7 @@
 #include "platform/device_id.hpp"
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,6 +38,9 @@ std::string MakeDeviceIdentifier() {
 Result<std::string> LoadDeviceIdentifier(const std::string& data_directory) {
   if (sodium_init() < 0) return MakeError("device id: libsodium cannot start");
   std::string path = data_directory + "/device_id";
+  // A folder (or anything but a file) in its place would fail every start: it is damage.
+  if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return MakeDamageError("device id: " + path + " is not a file");
   Result<std::vector<std::uint8_t>> kept = ReadWholeFile(path);
   if (!kept) {
     std::string made = MakeDeviceIdentifier();

@@ -113,6 +113,12 @@ const Damage kDamages[] = {
        WriteFile(d / "protected", "");
      },
      true},
+    {"DeviceIdAFolder", "device_id",
+     [](const fs::path& d) {
+       fs::remove(d / "device_id");
+       fs::create_directories(d / "device_id" / "inside");
+     },
+     false},
     {"GarbageKeptReplies", "kept_replies.sqlite3",
      [](const fs::path& d) { WriteFile(d / "kept_replies.sqlite3", std::string(8192, 'k')); },
      false},

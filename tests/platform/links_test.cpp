@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -81,6 +82,14 @@ TEST(DeviceIdentifier, DamagedFileIsReplaced) {
   ASSERT_TRUE(id.ok());
   EXPECT_EQ(id->size(), 32u);
   EXPECT_EQ(*platform::LoadDeviceIdentifier(dir.path()), *id);
+}
+
+TEST(DeviceIdentifier, FolderInItsPlaceIsDamage) {
+  platform_test::TempDir dir;
+  std::filesystem::create_directory(dir / "device_id");
+  auto id = platform::LoadDeviceIdentifier(dir.path());
+  ASSERT_FALSE(id.ok());
+  EXPECT_TRUE(id.error().damaged) << id.error().message;
 }
 
 TEST(DeviceIdentifier, MissingDirectoryIsAnError) {
