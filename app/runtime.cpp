@@ -85,8 +85,15 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   args.user_file = directories_.settings_file;
   if (!options.config.empty()) args.config_file = options.config;
   args.overrides = options.settings;
-  platform::Result<platform::SettingValues> values = platform::LoadSettings(args, known);
+  args.check = core::SettingValueError;
+  // A bad line of the user's own file is left out (and told), so it cannot stop every start.
+  platform::Result<platform::SettingValues> values =
+      platform::LoadSettings(args, known, &ignored_settings_);
   if (!values.ok()) return values.error().message;
+  for (const platform::IgnoredSettingLine& ignored : ignored_settings_)
+    shell_.phone().log.WriteWarning("settings: ignored line " + std::to_string(ignored.line) +
+                                    " of " + platform::PrintableText(ignored.file) + ": " +
+                                    ignored.reason);
 
   files_ = std::make_unique<platform::Files>(directories_.data);
   Phone& phone = shell_.phone();
@@ -157,6 +164,13 @@ void Runtime::ShowStartNotices() {
                     files_->data_directory() + " (" + stores_.unwritable + ")");
   } else if (stores_.signin_unreadable) {
     alerts.Show(text("Sign in again"), text("The saved sign-in could not be read."));
+  }
+  if (!ignored_settings_.empty()) {
+    std::string lines = text("The app started without these lines of its settings file:");
+    for (const platform::IgnoredSettingLine& ignored : ignored_settings_)
+      lines += "\n" + platform::PrintableText(ignored.file) + ":" + std::to_string(ignored.line) +
+               ": " + ignored.reason;
+    alerts.Show(text("Settings ignored"), lines);
   }
 }
 

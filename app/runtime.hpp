@@ -22,6 +22,7 @@
 #include "platform/kept_replies.hpp"
 #include "platform/preferences.hpp"
 #include "platform/protected_storage.hpp"
+#include "platform/settings.hpp"
 #include "platform/tile_store.hpp"
 
 namespace devserver {
@@ -83,7 +84,8 @@ class Runtime {
                            core::SettingValues& values);
   std::string LoadScene(const RuntimeConfig& config);
   void StartMapTiles(bool cache_usable);
-  // Tells the visitor, once, of what the data directory's opening could not keep.
+  // Tells the visitor, once, of what the data directory's opening could not keep and of the
+  // settings lines left out.
   void ShowStartNotices();
 
   Shell& shell_;
@@ -94,6 +96,7 @@ class Runtime {
   std::unique_ptr<platform::Files> files_;
   std::unique_ptr<platform::Files> cache_files_;
   KeptStores stores_;
+  std::vector<platform::IgnoredSettingLine> ignored_settings_;  // of the user's settings file
   std::unique_ptr<platform::KeptReplies> kept_;  // none when its file cannot be opened
   std::unique_ptr<devserver::Server> backend_;
   std::unique_ptr<platform::DiskTileStore> tile_store_;

@@ -175,4 +175,11 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
   return result;
 }
 
+std::string SettingValueError(std::string_view key, std::string_view value) {
+  SettingValues values;
+  for (const SettingSpec& s : kTable) values.emplace(s.key, s.default_value);
+  values.insert_or_assign(std::string(key), std::string(value));
+  return ReadAppSettings(values).error;
+}
+
 }  // namespace core

@@ -83,5 +83,8 @@ struct AppSettingsResult {
 // is not a whole number of megabytes from 1 to 1048576, a backend address that
 // does not end in "/", or a tile address without "{z}", "{x}" and "{y}" is an error.
 AppSettingsResult ReadAppSettings(const SettingValues& values);
+// Empty when `value` reads as a value of `key` (a known key), else the error ReadAppSettings
+// gives for it: what the settings reader checks each line with.
+std::string SettingValueError(std::string_view key, std::string_view value);
 
 }  // namespace core

@@ -5,7 +5,7 @@
 namespace localization {
 namespace {
 
-constexpr std::array<Translation, 49> kTable{{
+constexpr std::array<Translation, 51> kTable{{
     {"Name*", "Nombre*"},
     {"Lastname*", "Apellido*"},
     {"Mail*", "Correo*"},
@@ -51,7 +51,10 @@ constexpr std::array<Translation, 49> kTable{{
     {"Male", "Masculino"},
     {"I prefer not to say", "Prefiero no contestar"},
     {"Continue without registration", "Continuar sin registrarse"},
-    // Start-up notices about the data directory.
+    // Start-up notices about the settings file and the data directory.
+    {"Settings ignored", "Ajustes ignorados"},
+    {"The app started without these lines of its settings file:",
+     "La aplicación inició sin estas líneas de su archivo de ajustes:"},
     {"Sign in again", "Inicia sesión de nuevo"},
     {"The saved sign-in could not be read.", "No se pudo leer la sesión guardada."},
     {"Nothing will be saved", "No se guardará nada"},

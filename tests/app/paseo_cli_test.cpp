@@ -181,11 +181,16 @@ TEST(PaseoDesktopTest, WithoutDataDirEverythingFollowsTheXdgVariables) {
                           " XDG_CACHE_HOME=" + (dir / "cache") +
                           " XDG_CONFIG_HOME=" + (dir / "config");
   std::filesystem::create_directories(dir / "config/paseo");
-  // A setting only the user's file gives: a bad one shows the file was read.
-  std::ofstream(dir / "config/paseo/paseo.conf") << "fixed_timestep = soon\n";
-  Outcome refused = App("--headless", env);
-  EXPECT_EQ(refused.status, 1) << refused.output;
-  EXPECT_NE(refused.output.find("fixed_timestep"), std::string::npos) << refused.output;
+  // A setting only the user's file gives: a bad one shows the file was read. It is left out,
+  // in one warning naming the file, the line and the reason, and the app starts.
+  std::ofstream(dir / "config/paseo/paseo.conf") << "# mine\nfixed_timestep = soon\n";
+  Outcome ignored = App("--headless", env);
+  EXPECT_EQ(ignored.status, 0) << ignored.output;
+  EXPECT_EQ(Count(ignored.output, "paseo: warning: "), 1u) << ignored.output;
+  EXPECT_NE(ignored.output.find("paseo: warning: settings: ignored line 2 of " +
+                                (dir / "config/paseo/paseo.conf") + ": fixed_timestep = \"soon\""),
+            std::string::npos)
+      << ignored.output;
 
   std::ofstream(dir / "config/paseo/paseo.conf") << "fixed_timestep = 0.025\n";
   Outcome run = App("--headless", env);

@@ -17,10 +17,20 @@ constexpr std::array<KnownSetting, 3> kKnown = {{
     {"app_version", "1.0.0"},
 }};
 
+constexpr const char* kDefaultBaseUrl = "https://paseo.example/api/auth/";
+
+// The caller's check of values: here only the flag has a form.
+std::string CheckFlag(std::string_view key, std::string_view value) {
+  if (key != "use_dev_backend" || value == "true" || value == "false") return "";
+  return "use_dev_backend = \"" + std::string(value) + "\": expected true or false";
+}
+
 struct ParseCase {
   const char* name;
   const char* text;
   const char* error;  // nullptr when the text is fine; else the start of the message
+  // With no error, the value read; with one, the value once the bad line is left out (nullptr:
+  // the default).
   const char* base_url;
   friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -29,7 +39,8 @@ class SettingsParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(SettingsParseTest, StrictLines) {
   platform::SettingValues values = platform::DefaultSettings(kKnown);
-  platform::Status parsed = platform::ParseSettings(GetParam().text, "paseo.conf", kKnown, values);
+  platform::Status parsed =
+      platform::ParseSettings(GetParam().text, "paseo.conf", kKnown, values, CheckFlag);
   if (GetParam().error == nullptr) {
     ASSERT_TRUE(parsed.ok()) << parsed.error().message;
     EXPECT_EQ(values.at("backend_base_url"), GetParam().base_url);
@@ -60,8 +71,42 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NoKey", " = value\n", "paseo.conf:1: malformed key", nullptr},
         ParseCase{"KeyWithSpace", "app version = 1\n", "paseo.conf:1: malformed key", nullptr},
         ParseCase{"KeysAreCaseSensitive", "APP_VERSION = 1\n", "paseo.conf:1: unknown key",
-                  nullptr}),
+                  nullptr},
+        ParseCase{"ValueTheCheckRefuses", "use_dev_backend = maybe\n",
+                  "paseo.conf:1: use_dev_backend = \"maybe\": expected true or false", nullptr},
+        ParseCase{"RawBytesAreEscaped", "\x01\xff\x1b[31m = 3\n",
+                  "paseo.conf:1: malformed key \"\\x01\\xff\\x1b[31m\"", nullptr},
+        ParseCase{"BadLineAmongGood", "backend_base_url = y\nnot a setting\napp_version = 3\n",
+                  "paseo.conf:2: expected \"key = value\"", "y"}),
     [](const auto& info) { return info.param.name; });
+
+// The user's own file: a bad line is left out and told with its line and reason, the others
+// still apply.
+TEST_P(SettingsParseTest, LenientLinesAreLeftOutAndTold) {
+  const ParseCase& c = GetParam();
+  platform::SettingValues values = platform::DefaultSettings(kKnown);
+  std::vector<platform::IgnoredSettingLine> ignored;
+  platform::Status parsed =
+      platform::ParseSettings(c.text, "paseo.conf", kKnown, values, CheckFlag, &ignored);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+  if (c.error == nullptr) {
+    EXPECT_TRUE(ignored.empty());
+    return;
+  }
+  ASSERT_EQ(ignored.size(), 1u);
+  const std::string told =
+      ignored[0].file + ":" + std::to_string(ignored[0].line) + ": " + ignored[0].reason;
+  EXPECT_EQ(told.rfind(c.error, 0), 0u) << told;
+  EXPECT_EQ(values.at("backend_base_url"), c.base_url ? c.base_url : kDefaultBaseUrl);
+  EXPECT_EQ(values.at("use_dev_backend"), "false");
+  if (std::string(c.name) == "BadLineAmongGood") EXPECT_EQ(values.at("app_version"), "3");
+}
+
+TEST(SettingsText, PrintableTextEscapesWhatATerminalWouldRead) {
+  EXPECT_EQ(platform::PrintableText("plain = text #1"), "plain = text #1");
+  EXPECT_EQ(platform::PrintableText(std::string_view("a\0b\n\x7f\\", 6)), "a\\x00b\\x0a\\x7f\\x5c");
+  EXPECT_EQ(platform::PrintableText("caf\xC3\xA9"), "caf\\xc3\\xa9");
+}
 
 TEST(SettingsFile, MissingFileIsAnErrorNamingIt) {
   platform::SettingValues values;
@@ -124,6 +169,37 @@ TEST(SettingsLoad, TheUsersFileComesFirstAndOnlyWhenThere) {
   auto refused = platform::LoadSettings(args, kKnown);
   ASSERT_FALSE(refused.ok());
   EXPECT_NE(refused.error().message.find("bad.conf"), std::string::npos) << refused.error().message;
+}
+
+// Only the user's own file is read leniently: a file named on the command line, and --set, are
+// still refused whole.
+TEST(SettingsLoad, OnlyTheUsersFileLeavesBadLinesOut) {
+  platform_test::TempDir dir;
+  std::ofstream(dir / "user.conf") << "use_dev_backend = yes\napp_version = 1.1\n";
+  platform::SettingsArguments args;
+  args.user_file = dir / "user.conf";
+  args.check = CheckFlag;
+  std::vector<platform::IgnoredSettingLine> ignored;
+  auto values = platform::LoadSettings(args, kKnown, &ignored);
+  ASSERT_TRUE(values.ok()) << values.error().message;
+  EXPECT_EQ(values->at("app_version"), "1.1");
+  EXPECT_EQ(values->at("use_dev_backend"), "false");
+  ASSERT_EQ(ignored.size(), 1u);
+  EXPECT_EQ(ignored[0].file, dir / "user.conf");
+  EXPECT_EQ(ignored[0].line, 1);
+
+  args.user_file.reset();
+  args.config_file = dir / "user.conf";
+  ignored.clear();
+  EXPECT_FALSE(platform::LoadSettings(args, kKnown, &ignored).ok());
+  EXPECT_TRUE(ignored.empty());
+
+  args.config_file.reset();
+  args.overrides = {"use_dev_backend=\x1b"};
+  auto refused = platform::LoadSettings(args, kKnown, &ignored);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message,
+            "--set use_dev_backend=\\x1b: use_dev_backend = \"\\x1b\": expected true or false");
 }
 
 TEST(SettingsLoad, AnyTableWithKeysAndDefaultsServes) {

@@ -1,5 +1,6 @@
 // What the visitor is told, in their language, when the start could not keep something of the
-// data directory: a saved sign-in that could not be read, or a directory that cannot be saved in.
+// data directory: a saved sign-in that could not be read, or a directory that cannot be saved in;
+// and when it left out a line of the settings file.
 
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Fault { kUnwritable, kSignIn, kSettingsLine };
+
 struct Notice {
   const char* name;
   const char* lang;
-  bool unwritable;  // else the protected folder is damaged
+  Fault fault;
   const char* title;
   const char* text_start;
 };
@@ -25,13 +28,18 @@ void PrintTo(const Notice& n, std::ostream* os) {
 }
 
 const Notice kNotices[] = {
-    {"SignInEnglish", "en", false, "Sign in again", "The saved sign-in could not be read."},
-    {"SignInSpanish", "es", false, "Inicia sesi\xC3\xB3n de nuevo",
+    {"SignInEnglish", "en", Fault::kSignIn, "Sign in again",
+     "The saved sign-in could not be read."},
+    {"SignInSpanish", "es", Fault::kSignIn, "Inicia sesi\xC3\xB3n de nuevo",
      "No se pudo leer la sesi\xC3\xB3n guardada."},
-    {"UnwritableEnglish", "en", true, "Nothing will be saved",
+    {"UnwritableEnglish", "en", Fault::kUnwritable, "Nothing will be saved",
      "The app works until it is closed, but cannot save in "},
-    {"UnwritableSpanish", "es", true, "No se guardar\xC3\xA1 nada",
+    {"UnwritableSpanish", "es", Fault::kUnwritable, "No se guardar\xC3\xA1 nada",
      "La aplicaci\xC3\xB3n funciona hasta que se cierre, pero no puede guardar en "},
+    {"SettingsLineEnglish", "en", Fault::kSettingsLine, "Settings ignored",
+     "The app started without these lines of its settings file:\n"},
+    {"SettingsLineSpanish", "es", Fault::kSettingsLine, "Ajustes ignorados",
+     "La aplicaci\xC3\xB3n inici\xC3\xB3 sin estas l\xC3\xADneas de su archivo de ajustes:\n"},
 };
 
 class StartNoticesTest : public RuntimeTest, public testing::WithParamInterface<Notice> {};
@@ -41,13 +49,18 @@ TEST_P(StartNoticesTest, ToldOnceInTheVisitorsLanguage) {
   options.lang = notice.lang;
   fs::path data(options.data_dir);
   fs::create_directories(data.parent_path());
-  if (notice.unwritable) {
+  if (notice.fault == Fault::kUnwritable) {
     data += ".file";  // a file where the data directory should be
     std::ofstream(data) << "x";
     options.data_dir = data.string();
-  } else {
+  } else if (notice.fault == Fault::kSignIn) {
     fs::create_directories(data);
     std::ofstream(data / "protected") << "";
+  } else {
+    // Two bad lines, one alert; the good line between them still counts.
+    fs::create_directories(data);
+    std::ofstream(data / "paseo.conf")
+        << "\x1b]0;owned\x07 = 1\napp_version = 9.9\npicture_cache_max_mb = lots\n";
   }
   UseOnlyLayouts({});
   ASSERT_TRUE(Start());
@@ -55,9 +68,17 @@ TEST_P(StartNoticesTest, ToldOnceInTheVisitorsLanguage) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, notice.title);
   EXPECT_TRUE(shown[0].text.starts_with(notice.text_start)) << shown[0].text;
-  if (notice.unwritable) {
+  if (notice.fault == Fault::kUnwritable) {
     EXPECT_NE(shown[0].text.find(data.string() + " ("), std::string::npos) << shown[0].text;
     fs::remove(data);
+  }
+  if (notice.fault == Fault::kSettingsLine) {
+    const std::string conf = (data / "paseo.conf").string();
+    EXPECT_EQ(shown[0].text.substr(std::string(notice.text_start).size()),
+              conf + ":1: malformed key \"\\x1b]0;owned\\x07\"\n" + conf +
+                  ":3: picture_cache_max_mb = \"lots\": expected a whole number of megabytes "
+                  "from 1 to 1048576");
+    EXPECT_EQ(runtime->settings().app_version, "9.9");
   }
 }
 
