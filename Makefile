@@ -8,7 +8,7 @@ RELEASE ?= build-release
 # cmake --build runs make once per directory; without this each prints Entering/Leaving lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup configure build build-paseo run test test-sanitize bench fuzz format clean \
+.PHONY: setup configure build build-paseo run test test-sanitize bench fuzz fuzz-build format clean \
         release install uninstall deb
 
 setup:
@@ -42,9 +42,13 @@ test-sanitize: setup
 bench: setup
 	@JOBS=$(JOBS) scripts/bench build-release
 
-fuzz: setup
-	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPASEO_FUZZ=ON > /dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+# The libFuzzer targets and the libraries they link, built with clang but not run (CI builds
+# them so `make fuzz` keeps building).
+fuzz-build: setup
+	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPASEO_FUZZ=ON $(CMAKE_FLAGS) > /dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
 	@scripts/fuzz build-fuzz
 
 # An optimised build of the two programs, for installing and packaging.

@@ -73,7 +73,7 @@ void PlaceFiller::Fill() {
       layout_->banner_color = banner->color;
     }
   }
-  const LayoutLook& look = *layout_;
+  const PlaceCardLook& look = *layout_;
   if (nombre) {
     nombre->text = Shown(l.name) ? l.name.str() : look.nombre;
     AppendCost(nombre->text, l.cost);

@@ -16,6 +16,16 @@
 
 namespace screens {
 
+// What a place card's layout shows before any place: a fill starts from it. Outside the filler,
+// since clang cannot default-construct a nested class with member initialisers in its own
+// class's optional member.
+struct PlaceCardLook {
+  std::string nombre, webpage, horario, telefonos, direccion;
+  float direccion_x = 0, direccion_width = 0;
+  std::shared_ptr<engine::Texture> banner;
+  engine::Color banner_color;
+};
+
 class PlaceFiller : public engine::Component {
  public:
   core::LugarRef lugar;  // given by the screen that creates the card
@@ -54,13 +64,7 @@ class PlaceFiller : public engine::Component {
  private:
   core::LugarRef drawn_;  // the place the card shows
   // The layout's own texts and look, taken at the first fill.
-  struct LayoutLook {
-    std::string nombre, webpage, horario, telefonos, direccion;
-    float direccion_x = 0, direccion_width = 0;
-    std::shared_ptr<engine::Texture> banner;
-    engine::Color banner_color;
-  };
-  std::optional<LayoutLook> layout_;
+  std::optional<PlaceCardLook> layout_;
   engine::TaskId banner_load_ = 0;
   ClosingRow phone_row_;
 
