@@ -2,7 +2,10 @@
 // What the SQLite stores of platform/ share (internal to platform/): opening a connection, and
 // one statement at a time.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <string>
@@ -15,7 +18,19 @@ namespace platform {
 
 // A connection to the file at `path`, made if missing, that waits a moment for another
 // connection closing instead of failing at once. Errors are named after `owner`.
+// The file is made 0600 before SQLite opens it (its journals take the database's mode), and an
+// earlier version's file that others could read is narrowed to that: the stores hold the
+// visitor's data.
 inline Result<sqlite3*> OpenSqlite(const std::string& path, std::string_view owner) {
+  if (path != ":memory:") {
+    // Whatever fails here (a folder in the place, no permission), SQLite's open says next.
+    if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 0700);
+      ::close(fd);
+    }
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {

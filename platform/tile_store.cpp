@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/atomic_file.hpp"
+#include "platform/files.hpp"
 
 namespace platform {
 namespace {
@@ -50,9 +50,8 @@ Status DiskTileStore::Write(const std::string& key, std::span<const std::uint8_t
   const std::uint64_t size = key.size() + 1 + bytes.size();
   if (size > cache_.budget())
     return MakeError("a tile of " + std::to_string(size) + " bytes exceeds the budget");
-  std::error_code ec;
-  std::filesystem::create_directories(cache_.directory(), ec);
-  if (ec) return MakeError("cannot create " + cache_.directory() + ": " + ec.message());
+  if (Status made = Files(cache_.directory()).CreateDirectory(cache_.directory()); !made)
+    return made;
   const std::string name = FileName(key);
   std::vector<std::uint8_t> file(key.begin(), key.end());
   file.push_back('\n');

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/app/command_run.hpp"
 
@@ -174,6 +175,26 @@ TEST_P(DataDamageTest, StartsAfreshAndKeepsTheDamagedFileAside) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DataDamageTest, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A visit's data directory (with the cache in it, as --data-dir has it) holds nothing others may
+// read: the sign-in, the mail, the bookings' phone numbers, the pictures seen.
+class KeptFileModesTest : public DataDamageTest {};
+
+TEST_F(KeptFileModesTest, EveryFileIs0600AndEveryFolder0700) {
+  std::vector<std::string> open;
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Visited())) {
+    const fs::perms mode = fs::symlink_status(entry.path()).permissions();
+    const fs::perms expected = entry.is_directory()
+                                   ? fs::perms::owner_all
+                                   : fs::perms::owner_read | fs::perms::owner_write;
+    if (!entry.is_directory()) ++files;
+    if (mode != expected) open.push_back(entry.path().string());
+  }
+  EXPECT_GT(files, 10u);  // the stores, the log, pictures and tiles
+  EXPECT_EQ(open, std::vector<std::string>{});
+  EXPECT_EQ(fs::status(Visited()).permissions(), fs::perms::owner_all);
+}
 
 struct Unwritable {
   const char* name;
