@@ -99,7 +99,9 @@ TEST_P(SettingsParseTest, LenientLinesAreLeftOutAndTold) {
   EXPECT_EQ(told.rfind(c.error, 0), 0u) << told;
   EXPECT_EQ(values.at("backend_base_url"), c.base_url ? c.base_url : kDefaultBaseUrl);
   EXPECT_EQ(values.at("use_dev_backend"), "false");
-  if (std::string(c.name) == "BadLineAmongGood") EXPECT_EQ(values.at("app_version"), "3");
+  if (std::string(c.name) == "BadLineAmongGood") {
+    EXPECT_EQ(values.at("app_version"), "3");
+  }
 }
 
 TEST(SettingsText, PrintableTextEscapesWhatATerminalWouldRead) {
