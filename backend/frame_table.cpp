@@ -1,5 +1,6 @@
 // Which steps of the frame each request takes. One row per operation; the requests themselves
-// never repeat these choices.
+// never repeat these choices. "changes": the request may change something at the backend, so
+// it goes on a connection of its own and is never sent twice.
 
 #include <array>
 
@@ -14,30 +15,30 @@ constexpr bool n = false;
 
 // clang-format off
 constexpr std::array<FrameRow, 23> kRows = {{
-  // operation                          name                              action                            check flag count addr body error
-  {O::VersionTest,                    "VersionTest",                    kActionTestVersion,                 n, y, n, n, y, n, false, false},
-  {O::Login,                          "Login",                          "LOGIN",                            y, y, n, y, n, y},
-  {O::NewLogin,                       "NewLogin",                       kActionNewLogin,                    y, y, n, y, n, y},
-  {O::LoginFacebook,                  "LoginFacebook",                  "LOGINFB",                          y, y, n, y, y, y},
-  {O::Register,                       "Register",                       "REGISTER",                         y, y, n, y, y, y},
-  {O::RecoverPassword,                "RecoverPassword",                kActionRecoverPassword,             y, y, n, y, n, y},
-  {O::GetStates,                      "GetStates",                      "GETSTATES",                        y, y, n, y, n, y},
-  {O::GetCategories,                  "GetCategories",                  "GETCATEGORIES",                    y, y, n, n, y, y},
-  {O::GetSubcategories,               "GetSubcategories",               "GETSUBCATEGORIES",                 y, y, n, y, y, y},
-  {O::GetPlacesByCategory,            "GetPlacesByCategory",            "GETPLACESBYCATEGORY",              y, y, n, y, n, y},
-  {O::GetPlacesBySubcategory,         "GetPlacesBySubcategory",         "GETPLACESBYSUBCATEGORY",           y, y, n, y, y, y},
-  {O::GetRecommended,                 "GetRecommended",                 kActionGetRecommended,              y, y, n, y, y, y},
-  {O::QueryPlace,                     "QueryPlace",                     "QUERYPLACE",                       y, y, n, y, y, y},
-  {O::GetPlace,                       "GetPlace",                       "GETPLACE",                         y, y, n, y, y, n},
-  {O::GetFavoritos,                   "GetFavoritos",                   "GETFAVORITOS",                     y, y, n, n, y, y},
-  {O::AddFavoritos,                   "AddFavoritos",                   "ADDFAVORITOS",                     y, y, n, y, y, y},
-  {O::GetCarrusel,                    "GetCarrusel",                    "GETCARROUSEL",                     y, y, n, y, y, y},
-  {O::GetPublicidad,                  "GetPublicidad",                  "GETPUBLICIDAD",                    y, n, n, y, y, n},
-  {O::GetPromos,                      "GetPromos",                      "GETPROMOS",                        y, y, n, y, y, y},
-  {O::GetCategoriesInfoTourist,       "GetCategoriesInfoTourist",       "GETCATEGORIESINFOTOURIST",         y, y, n, n, y, n},
-  {O::GetPlacesByCategoryInfoTourist, "GetPlacesByCategoryInfoTourist", "GETPLACESBYCATEGORYINFOTOURIST",   y, y, y, n, n, n},
-  {O::SendReservation,                "SendReservation",                "SENDRESERVATION",                  y, y, n, y, y, y},
-  {O::GetMaps,                        "GetMaps",                        "GETMAPS",                          y, y, n, y, y, y},
+  // operation                          name                              action                            check flag count addr body error changes
+  {O::VersionTest,                    "VersionTest",                    kActionTestVersion,                 n, y, n, n, y, n, n,       false, false},
+  {O::Login,                          "Login",                          "LOGIN",                            y, y, n, y, n, y, y},
+  {O::NewLogin,                       "NewLogin",                       kActionNewLogin,                    y, y, n, y, n, y, y},
+  {O::LoginFacebook,                  "LoginFacebook",                  "LOGINFB",                          y, y, n, y, y, y, y},
+  {O::Register,                       "Register",                       "REGISTER",                         y, y, n, y, y, y, y},
+  {O::RecoverPassword,                "RecoverPassword",                kActionRecoverPassword,             y, y, n, y, n, y, y},
+  {O::GetStates,                      "GetStates",                      "GETSTATES",                        y, y, n, y, n, y, n},
+  {O::GetCategories,                  "GetCategories",                  "GETCATEGORIES",                    y, y, n, n, y, y, n},
+  {O::GetSubcategories,               "GetSubcategories",               "GETSUBCATEGORIES",                 y, y, n, y, y, y, n},
+  {O::GetPlacesByCategory,            "GetPlacesByCategory",            "GETPLACESBYCATEGORY",              y, y, n, y, n, y, n},
+  {O::GetPlacesBySubcategory,         "GetPlacesBySubcategory",         "GETPLACESBYSUBCATEGORY",           y, y, n, y, y, y, n},
+  {O::GetRecommended,                 "GetRecommended",                 kActionGetRecommended,              y, y, n, y, y, y, n},
+  {O::QueryPlace,                     "QueryPlace",                     "QUERYPLACE",                       y, y, n, y, y, y, n},
+  {O::GetPlace,                       "GetPlace",                       "GETPLACE",                         y, y, n, y, y, n, n},
+  {O::GetFavoritos,                   "GetFavoritos",                   "GETFAVORITOS",                     y, y, n, n, y, y, n},
+  {O::AddFavoritos,                   "AddFavoritos",                   "ADDFAVORITOS",                     y, y, n, y, y, y, y},
+  {O::GetCarrusel,                    "GetCarrusel",                    "GETCARROUSEL",                     y, y, n, y, y, y, n},
+  {O::GetPublicidad,                  "GetPublicidad",                  "GETPUBLICIDAD",                    y, n, n, y, y, n, n},
+  {O::GetPromos,                      "GetPromos",                      "GETPROMOS",                        y, y, n, y, y, y, n},
+  {O::GetCategoriesInfoTourist,       "GetCategoriesInfoTourist",       "GETCATEGORIESINFOTOURIST",         y, y, n, n, y, n, n},
+  {O::GetPlacesByCategoryInfoTourist, "GetPlacesByCategoryInfoTourist", "GETPLACESBYCATEGORYINFOTOURIST",   y, y, y, n, n, n, n},
+  {O::SendReservation,                "SendReservation",                "SENDRESERVATION",                  y, y, n, y, y, y, y},
+  {O::GetMaps,                        "GetMaps",                        "GETMAPS",                          y, y, n, y, y, y, n},
 }};
 // clang-format on
 

@@ -19,8 +19,13 @@ namespace backend {
 
 namespace {
 
-constexpr auto kPictureTimeout =
-    std::chrono::milliseconds(static_cast<long long>(kPictureTimeoutSeconds * 1000));
+platform::HttpOptions PictureDownload() {
+  platform::HttpOptions options;
+  options.timeout =
+      std::chrono::milliseconds(static_cast<long long>(kPictureTimeoutSeconds * 1000));
+  options.body_cap = platform::kPictureCap;
+  return options;
+}
 
 void Show(const engine::Ref<engine::RawImage>& rawImg, const core::Picture& picture, PictureFit fit,
           PictureTint tint) {
@@ -41,7 +46,8 @@ bool NoNetwork(const PictureServices& services, const std::string& url) {
 // The downloaded picture, or null after logging why there is none.
 core::Picture Downloaded(const platform::HttpExchange& exchange, platform::Log& log) {
   if (exchange.outcome() != platform::HttpOutcome::Success) {
-    log.WriteError(exchange.error());
+    log.WriteError(exchange.body_over_cap() ? exchange.url() + ": " + exchange.error()
+                                            : exchange.error());
     return nullptr;
   }
   auto picture = TextureFromBytes(exchange.bytes());
@@ -97,7 +103,7 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
   }
 
   if (NoNetwork(client.services, url)) co_return;
-  platform::HttpHandle exchange = client.services.http->Get(url, kPictureTimeout);
+  platform::HttpHandle exchange = client.services.http->Get(url, PictureDownload());
   co_await engine::WaitFor(exchange);
   if (!client.client) co_return;  // the client went, and its memory map with it
   const core::Picture picture = Downloaded(*exchange, log);
@@ -111,7 +117,7 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
 engine::Task LoadUncachedPicture(PictureServices services, std::string url,
                                  engine::Ref<engine::RawImage> rawImg) {
   if (!rawImg || NoNetwork(services, url)) co_return;
-  platform::HttpHandle exchange = services.http->Get(std::move(url), kPictureTimeout);
+  platform::HttpHandle exchange = services.http->Get(std::move(url), PictureDownload());
   co_await engine::WaitFor(exchange);
   const core::Picture picture = Downloaded(*exchange, *services.log);
   if (picture && rawImg) rawImg->texture = picture;

@@ -85,8 +85,8 @@ platform::ReplyReader::Step OffThreadStep(const FrameRow& row, const Request& re
 
 // Steps 8 to 11: the body of a reply with an HTTP status below 400, parsed on the reading
 // thread; what the request read there is rethrown here if it failed.
-Reading ReadBody(const FrameRow& row, const Request& request,
-                 const platform::ReplyReading& parsed, platform::Log& log) {
+Reading ReadBody(const FrameRow& row, const Request& request, const platform::ReplyReading& parsed,
+                 platform::Log& log) {
   const std::string_view body = parsed.text();
   if (row.logBody) log.Write(request.loggedBody ? request.loggedBody(body) : std::string(body));
   const auto& document = parsed.document();
@@ -112,8 +112,8 @@ Reading ReadBody(const FrameRow& row, const Request& request,
 
 // Steps 6 to 12, once the exchange has ended or timed out.
 RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::string& url,
-                        const platform::HttpExchange* ended,
-                        const platform::ReplyReading* parsed, platform::Log& log) {
+                        const platform::HttpExchange* ended, const platform::ReplyReading* parsed,
+                        platform::Log& log) {
   if (row.logAddress) log.Write(url);
   Reading r;
   if (!ended) {
@@ -126,7 +126,10 @@ RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::
   } else {
     r = ReadBody(row, request, *parsed, log);
   }
-  if (row.logTransportError && !r.problem.empty()) log.WriteError(r.problem);
+  // A reply past its cap is said whatever the row, as nothing else would tell why it failed.
+  const bool over_cap = ended && ended->body_over_cap();
+  if ((row.logTransportError || over_cap) && !r.problem.empty())
+    log.WriteError(over_cap ? url + ": " + r.problem : r.problem);
   return r.outcome;
 }
 
@@ -190,21 +193,25 @@ engine::Task RequestFrame(engine::Ref<RequestSystem> client, Request request) {
   }
   InFlight in_flight(client, row);
   const std::string url = client->baseURL + std::string(row.action);
-  const auto timeout = std::chrono::milliseconds(static_cast<int>(kRequestTimeoutSeconds * 1000));
-  platform::HttpHandle exchange = p.http.Post(url, form, timeout);
+  platform::HttpOptions options;
+  options.timeout = std::chrono::milliseconds(static_cast<int>(kRequestTimeoutSeconds * 1000));
+  options.connection = row.changes ? platform::Connection::kOwn : platform::Connection::kShared;
+  options.body_cap = platform::kBackendReplyCap;
+  platform::HttpHandle exchange = p.http.Post(url, form, options);
   const bool ended = co_await engine::WaitFor(exchange, kRequestTimeoutSeconds);
   std::shared_ptr<platform::ReplyReading> parsed;
   if (ended && exchange->outcome() == platform::HttpOutcome::Success) {
-    parsed = platform::ReplyReader::Shared().Read(exchange->TakeText(), OffThreadStep(row, request));
+    parsed =
+        platform::ReplyReader::Shared().Read(exchange->TakeText(), OffThreadStep(row, request));
     co_await engine::WaitFor(parsed);
   }
 
   // The task belongs to the client, so the client is still here when it resumes.
   RequestOutcome outcome =
       Conclude(row, request, url, ended ? exchange.get() : nullptr, parsed.get(), p.log);
-  outcome = Offline(*client, row, request, form, outcome,
-                    parsed ? std::string_view(parsed->text()) : std::string_view(),
-                    std::move(views));
+  outcome =
+      Offline(*client, row, request, form, outcome,
+              parsed ? std::string_view(parsed->text()) : std::string_view(), std::move(views));
   exchange.reset();  // releasing an unfinished exchange aborts its transfer
   in_flight.End();
   if (request.finished) request.finished(outcome);

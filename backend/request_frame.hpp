@@ -96,6 +96,9 @@ struct FrameRow {
   bool logAddress;
   bool logBody;
   bool logTransportError;
+  // The request may change something at the backend (an account, a favourite, a booking): it
+  // has a connection of its own, so the transport never sends it twice. The others share one.
+  bool changes;
   // Only the version check differs here: its form is "ACTION" alone, and it reads any JSON
   // reply without testing "STATUS".
   bool sendsLanguage = true;

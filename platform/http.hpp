@@ -4,18 +4,48 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/result.hpp"
 
 namespace platform {
 
 enum class HttpOutcome {
   Pending,       // still in flight
   Success,       // a reply with a status below 400
-  NetworkError,  // no connection, name lookup, time-out, aborted, or a form that cannot be sent
+  NetworkError,  // no connection, name lookup, time-out, aborted, a body past its cap, or a form
+                 // that cannot be sent
   HttpError,     // a reply with a status of 400 or more
+};
+
+// Which connection an exchange may travel on.
+enum class Connection {
+  // A kept connection, or a stream of one, shared with other exchanges. The transport may send
+  // the request again on a new connection when a kept one dies before the reply, so only for
+  // requests that change nothing.
+  kShared,
+  // A new connection of its own, closed after the exchange: the request is sent at most once.
+  kOwn,
+};
+
+// The most a body may grow to, by what it is; past it the exchange ends as a NetworkError.
+inline constexpr std::size_t kBackendReplyCap = 32u << 20;
+inline constexpr std::size_t kPictureCap = 16u << 20;
+inline constexpr std::size_t kTileCap = 2u << 20;
+
+// How one exchange is made.
+struct HttpOptions {
+  std::chrono::milliseconds timeout{10000};
+  Connection connection = Connection::kShared;
+  std::size_t body_cap = kBackendReplyCap;
+  // The validators of a copy held already: a server that finds it still good answers 304
+  // (outcome Success, an empty body). Empty: not sent.
+  std::string if_none_match;
+  std::string if_modified_since;
 };
 
 // One text part of a multipart form; parts are sent in the order given.
@@ -44,17 +74,34 @@ class HttpExchange {
   // The transport's error text; empty when the exchange reached the server and got a reply.
   const std::string& error() const { return error_; }
   const std::string& url() const { return url_; }
+  // The body grew past the exchange's cap (outcome NetworkError).
+  bool body_over_cap() const { return over_cap_; }
+  // The reply says the copy held is still good (status 304).
+  bool not_modified() const { return status_ == 304; }
+  // The reply's validators and freshness, for a copy kept to ask again with; empty or none when
+  // the reply had none.
+  const std::string& etag() const { return etag_; }
+  const std::string& last_modified() const { return last_modified_; }
+  // Seconds the reply may be used without asking again ("Cache-Control: max-age", 0 for
+  // "no-cache"); none when it does not say.
+  std::optional<std::int64_t> max_age() const { return max_age_; }
 
  private:
   friend class Http;
   struct Transfer;
   explicit HttpExchange(std::string url);
+  static std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user);
+  static std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* user);
 
   std::string url_;
   HttpOutcome outcome_ = HttpOutcome::Pending;
   long status_ = 0;
   std::string body_;
   std::string error_;
+  bool over_cap_ = false;
+  std::string etag_;
+  std::string last_modified_;
+  std::optional<std::int64_t> max_age_;
   std::unique_ptr<Transfer> transfer_;
 };
 
@@ -63,8 +110,20 @@ using HttpHandle = std::shared_ptr<HttpExchange>;
 // Spare room a received body keeps past its end (the JSON reader's padding).
 inline constexpr std::size_t kHttpBodyPadding = 64;
 
-// The HTTP client. Only http and https addresses are fetched; TLS peers are verified. A request
-// is sent once: a connection that drops is that exchange's NetworkError, never a second sending.
+// What the client has done since it was made, for figures.
+struct HttpCounters {
+  std::uint64_t exchanges = 0;        // ended with a reply or a transport failure
+  std::uint64_t connections = 0;      // connections opened
+  std::uint64_t http2_exchanges = 0;  // replies that came over HTTP/2
+  std::uint64_t wire_bytes = 0;       // reply heads and bodies as received (compressed)
+  std::uint64_t body_bytes = 0;       // reply bodies once decoded
+};
+
+// The HTTP client. Only http and https addresses are fetched; TLS peers are always verified,
+// against the system's authorities and any the app adds. Replies may come compressed (any
+// encoding the transport decodes) and over HTTP/2 where the server offers it. An exchange on
+// its own connection is sent once: a connection that drops is that exchange's NetworkError,
+// never a second sending.
 class Http {
  public:
   Http();
@@ -75,9 +134,25 @@ class Http {
   // A multipart/form-data POST with one text/plain UTF-8 part per field. A field with an empty
   // name or value cannot be encoded: nothing is sent and the exchange is done at once with
   // outcome NetworkError.
+  HttpHandle Post(std::string url, const std::vector<FormField>& form, const HttpOptions& options);
+  HttpHandle Get(std::string url, const HttpOptions& options);
+  // A form on a connection of its own; a read on a shared one.
   HttpHandle Post(std::string url, const std::vector<FormField>& form,
-                  std::chrono::milliseconds timeout);
-  HttpHandle Get(std::string url, std::chrono::milliseconds timeout);
+                  std::chrono::milliseconds timeout) {
+    HttpOptions options;
+    options.timeout = timeout;
+    options.connection = Connection::kOwn;
+    return Post(std::move(url), form, options);
+  }
+  HttpHandle Get(std::string url, std::chrono::milliseconds timeout) {
+    HttpOptions options;
+    options.timeout = timeout;
+    return Get(std::move(url), options);
+  }
+  // Trusts the certificate authorities of a PEM file too, for the exchanges started from now
+  // on, besides the system's. An error (nothing changes) when the file cannot be read or holds
+  // no certificate.
+  Status TrustAuthorities(const std::string& pem_file);
   // The User-Agent of exchanges started from now on; servers that serve the public (tile
   // servers among them) ask for one that names the app. libcurl sends none by default.
   void SetUserAgent(std::string user_agent);
@@ -88,11 +163,13 @@ class Http {
   // Blocks until some transfer has activity or `max` passes; for tests and headless runs.
   void Wait(std::chrono::milliseconds max);
   std::size_t in_flight() const;
+  const HttpCounters& counters() const;
 
  private:
   struct Multi;
   friend struct HttpExchange::Transfer;
-  HttpHandle Start(HttpHandle exchange, std::chrono::milliseconds timeout);
+  HttpHandle Start(HttpHandle exchange, const HttpOptions& options);
+  void Count(void* easy, const HttpExchange& exchange);
   std::shared_ptr<Multi> multi_;
 };
 

@@ -25,6 +25,7 @@ struct FakeReply {
 struct ReceivedRequest {
   std::string path;
   std::vector<platform::FormField> form;
+  int port = 0;  // the client's end of the connection it came on
 
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -39,7 +40,7 @@ class FakeBackend {
     server_.server().Post(R"(/api/auth/.*)",
                           [this](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& content) {
-                            ReceivedRequest got{req.path, {}};
+                            ReceivedRequest got{req.path, {}, req.remote_port};
                             content(
                                 [&](const httplib::MultipartFormData& part) {
                                   got.form.push_back({part.name, ""});

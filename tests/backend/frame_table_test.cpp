@@ -71,6 +71,16 @@ TEST(FrameTable, TheExceptionalRows) {
   }
 }
 
+// Accounts, favourite changes and bookings change something at the backend; all else reads.
+TEST(FrameTable, TheRequestsThatMayChangeSomething) {
+  const std::set<Operation> changes = {Operation::Login,           Operation::NewLogin,
+                                       Operation::LoginFacebook,   Operation::Register,
+                                       Operation::RecoverPassword, Operation::AddFavoritos,
+                                       Operation::SendReservation};
+  for (const FrameRow& row : backend::FrameTable())
+    EXPECT_EQ(row.changes, changes.count(row.operation) == 1) << row.name;
+}
+
 // The frame honours each column of each row.
 class FrameRowTest : public ClientTest, public ::testing::WithParamInterface<FrameRow> {};
 
@@ -111,6 +121,22 @@ TEST_P(FrameRowTest, TakesTheStepsItsRowNames) {
   rs->Send(request());
   RunUntil([] { return false; }, 0.0, 5);
   EXPECT_EQ(backend.received(action).size() - before, row.check ? 0u : 1u);
+}
+
+// A read leaves its connection for the next; a change neither takes one nor leaves its own.
+TEST_P(FrameRowTest, HasAConnectionOfItsOwnOnlyWhenItMayChangeSomething) {
+  const FrameRow& row = GetParam();
+  StartAndPassFirstSecond();
+  const std::string action(row.action);
+  ASSERT_EQ(SendAndWait(Bare(Operation::GetCategories)), backend::RequestOutcome::Succeeded);
+  ASSERT_EQ(SendAndWait(Bare(row.operation)), backend::RequestOutcome::Succeeded);
+  ASSERT_EQ(SendAndWait(Bare(Operation::GetCategories)), backend::RequestOutcome::Succeeded);
+  const auto reads = backend.received("GETCATEGORIES");
+  ASSERT_GE(reads.size(), 2u);
+  const int before = reads[reads.size() - 2].port, after = reads.back().port;
+  const int own = backend.received(action).back().port;
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(own != before, row.changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOperations, FrameRowTest, ::testing::ValuesIn(backend::FrameTable()),

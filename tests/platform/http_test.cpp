@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "tests/platform/gzipped.hpp"
 #include "tests/platform/http_wait.hpp"
 #include "tests/platform/loopback_server.hpp"
 
@@ -39,6 +40,40 @@ class HttpTest : public ::testing::Test {
     });
     s.Get("/large", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(LargeBody(), "application/octet-stream");
+    });
+    s.Get("/large-chunked", [](const httplib::Request&, httplib::Response& r) {
+      r.set_chunked_content_provider("application/octet-stream",
+                                     [](size_t, httplib::DataSink& sink) {
+                                       const std::string body = LargeBody();
+                                       sink.write(body.data(), body.size());
+                                       sink.done();
+                                       return true;
+                                     });
+    });
+    s.Get("/large-gzip", [](const httplib::Request&, httplib::Response& r) {
+      r.set_header("Content-Encoding", "gzip");  // small on the wire, large once decoded
+      r.set_content(platform_test::Gzipped(std::string(LargeBody().size(), 'x')),
+                    "application/octet-stream");
+    });
+    // A tile whose server tells its version: "v1" last changed on Christmas Eve.
+    s.Get("/validated", [this](const httplib::Request& q, httplib::Response& r) {
+      {
+        std::lock_guard lock(mutex_);
+        if_modified_since_ = q.get_header_value("If-Modified-Since");
+      }
+      r.set_header("ETag", "\"v1\"");
+      r.set_header("Last-Modified", "Thu, 24 Dec 2026 10:00:00 GMT");
+      r.set_header("Cache-Control", "public, max-age=600");
+      if (q.get_header_value("If-None-Match") == "\"v1\"") {
+        r.status = 304;
+        return;
+      }
+      r.set_content("tile bytes", "image/png");
+    });
+    s.Get("/fresh", [](const httplib::Request& q, httplib::Response& r) {
+      for (const char* name : {"Cache-Control", "Expires"})
+        if (q.has_param(name)) r.set_header(name, q.get_param_value(name));
+      r.set_content("x", "text/plain");
     });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
       std::unique_lock lock(mutex_);
@@ -96,6 +131,7 @@ class HttpTest : public ::testing::Test {
   int posts_ = 0;
   bool expect_header_ = false;
   std::vector<ReceivedPart> parts_;
+  std::string if_modified_since_;
 };
 
 TEST_F(HttpTest, PostSendsTextPartsInTheOrderGiven) {
@@ -203,6 +239,89 @@ TEST_F(HttpTest, ResponseLargerThanOneReadArrivesWhole) {
   ASSERT_EQ(exchange->bytes().size(), expected.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), exchange->bytes().begin(),
                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+}
+
+// A body past its cap ends the exchange, whether its length was told, not told, or only known
+// once decoded; one within its cap arrives whole.
+TEST_F(HttpTest, ABodyPastItsCapIsANetworkErrorAndNothingOfItIsKept) {
+  struct Case {
+    const char* path;
+    std::size_t cap;
+    bool over;
+  } cases[] = {
+      {"/large", 1u << 20, true},
+      {"/large-chunked", 1u << 20, true},
+      {"/large-gzip", 1u << 20, true},
+      {"/large", LargeBody().size(), false},
+      {"/large-gzip", LargeBody().size(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap));
+    platform::HttpOptions options;
+    options.body_cap = c.cap;
+    auto exchange = http_.Get(server_.Url(c.path), options);
+    ASSERT_TRUE(Finish(http_, exchange));
+    EXPECT_EQ(exchange->body_over_cap(), c.over);
+    if (c.over) {
+      EXPECT_EQ(exchange->outcome(), HttpOutcome::NetworkError);
+      EXPECT_TRUE(exchange->text().empty());
+      EXPECT_NE(exchange->error().find("larger than " + std::to_string(c.cap)), std::string::npos)
+          << exchange->error();
+    } else {
+      EXPECT_EQ(exchange->outcome(), HttpOutcome::Success) << exchange->error();
+      EXPECT_EQ(exchange->bytes().size(), LargeBody().size());
+    }
+  }
+}
+
+TEST_F(HttpTest, AValidatedCopyIsAskedForAgainAndA304KeepsIt) {
+  auto first = http_.Get(server_.Url("/validated"), 5s);
+  ASSERT_TRUE(Finish(http_, first));
+  ASSERT_EQ(first->outcome(), HttpOutcome::Success);
+  EXPECT_FALSE(first->not_modified());
+  EXPECT_EQ(first->etag(), "\"v1\"");
+  EXPECT_EQ(first->last_modified(), "Thu, 24 Dec 2026 10:00:00 GMT");
+  EXPECT_EQ(first->max_age(), 600);
+
+  platform::HttpOptions again;
+  again.if_none_match = first->etag();
+  again.if_modified_since = first->last_modified();
+  auto second = http_.Get(server_.Url("/validated"), again);
+  ASSERT_TRUE(Finish(http_, second));
+  EXPECT_EQ(second->outcome(), HttpOutcome::Success);
+  EXPECT_TRUE(second->not_modified());
+  EXPECT_TRUE(second->text().empty());
+  EXPECT_EQ(second->etag(), "\"v1\"");
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(if_modified_since_, "Thu, 24 Dec 2026 10:00:00 GMT");
+}
+
+TEST_F(HttpTest, FreshnessComesFromCacheControlElseExpires) {
+  struct Case {
+    const char* query;
+    std::optional<std::int64_t> max_age;  // -1: some seconds in the future, not exactly known
+  } cases[] = {
+      {"", std::nullopt},
+      {"?Cache-Control=max-age%3D60", 60},
+      {"?Cache-Control=public,%20max-age%3D86400", 86400},
+      {"?Cache-Control=no-cache", 0},
+      {"?Cache-Control=no-store,%20max-age%3D60", 0},
+      {"?Cache-Control=max-age%3Dsoon", std::nullopt},
+      {"?Expires=Thu,%2001%20Jan%201970%2000:00:00%20GMT", 0},
+      {"?Expires=Fri,%2001%20Jan%202100%2000:00:00%20GMT", -1},
+      {"?Expires=Fri,%2001%20Jan%202100%2000:00:00%20GMT&Cache-Control=max-age%3D5", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    auto exchange = http_.Get(server_.Url(std::string("/fresh") + c.query), 5s);
+    ASSERT_TRUE(Finish(http_, exchange));
+    if (c.max_age == -1) {
+      ASSERT_TRUE(exchange->max_age().has_value());
+      EXPECT_GT(*exchange->max_age(), 365ll * 24 * 3600);
+    } else {
+      EXPECT_EQ(exchange->max_age(), c.max_age);
+    }
+  }
 }
 
 TEST_F(HttpTest, ExchangeLongerThanItsTimeOutIsANetworkError) {
