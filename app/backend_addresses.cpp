@@ -14,6 +14,10 @@ std::string_view HostOf(std::string_view url) {
   return url.substr(0, url.find(':'));
 }
 
+const std::string& BackendInUse(const core::AppSettings& settings) {
+  return settings.use_dev_backend ? settings.dev_base_url : settings.backend_base_url;
+}
+
 }  // namespace
 
 bool IsLocalAddress(std::string_view url) {
@@ -28,12 +32,33 @@ bool IsLocalAddress(std::string_view url) {
 }
 
 std::optional<std::string> GeocodingWarning(const core::AppSettings& settings) {
-  const std::string& backend =
-      settings.use_dev_backend ? settings.dev_base_url : settings.backend_base_url;
+  const std::string& backend = BackendInUse(settings);
   if (!IsLocalAddress(backend) || IsLocalAddress(settings.geocoding_url)) return std::nullopt;
   return "the backend " + backend + " is local but geocoding goes to the public service " +
          settings.geocoding_url +
          ", which knows no local town (pass --geocoding-url with the backend's address)";
+}
+
+std::string OriginOf(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return {};
+  return std::string(url.substr(0, url.find_first_of("/?#", scheme + 3)));
+}
+
+TileSource MapTileSource(const core::AppSettings& settings, bool embedded) {
+  TileSource source{settings.map_tiles_url, settings.map_tiles_attribution};
+  const bool own = source.url_template.empty();
+  if (own) source.url_template = OriginOf(BackendInUse(settings)) + "/tiles/{z}/{x}/{y}.png";
+  if (source.attribution.empty()) {
+    if (own && embedded) {
+      source.attribution = "Map: Paseo development tiles";
+    } else {
+      const std::string origin = OriginOf(source.url_template);
+      source.attribution =
+          "Map: " + (origin.empty() ? source.url_template : origin.substr(origin.find("://") + 3));
+    }
+  }
+  return source;
 }
 
 }  // namespace app

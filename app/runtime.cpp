@@ -113,6 +113,15 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   settings_ = *read.settings;
   if (std::optional<std::string> warning = GeocodingWarning(settings_))
     phone.log.WriteWarning(*warning);
+  phone.log.Write(backend_
+                      ? "backend: the embedded development backend at " + settings_.dev_base_url
+                      : "backend: " + (settings_.use_dev_backend ? settings_.dev_base_url
+                                                                 : settings_.backend_base_url));
+  if (!settings_.tls_ca_file.empty()) {
+    if (platform::Status trusted = http_.TrustAuthorities(settings_.tls_ca_file); !trusted.ok())
+      phone.log.WriteError("tls_ca_file " + trusted.error().message +
+                           "; only the system's certificate authorities are trusted");
+  }
 
   // Kept replies only help; the app starts without them when their file cannot be opened (a
   // damaged one is set aside and started afresh) or the cache cannot be written.
@@ -178,17 +187,20 @@ void Runtime::StartMapTiles(bool cache_usable) {
   if (cache_usable)
     tile_store_ =
         std::make_unique<platform::DiskTileStore>(directories_.cache + "/Tiles", kTileStoreBytes);
-  map_tiles_ = std::make_shared<MapTiles>(http_, MapTilesConfig{settings_.map_tiles_url},
+  TileSource source = MapTileSource(settings_, backend_ != nullptr);
+  map_tiles_ = std::make_shared<MapTiles>(http_, MapTilesConfig{std::move(source.url_template)},
                                           tile_store_.get(), &shell_.phone().log);
-  shell_.overlays().SetMapTiles(map_tiles_, settings_.map_tiles_attribution);
+  shell_.overlays().SetMapTiles(map_tiles_, std::move(source.attribution));
 }
 
 std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& config,
                                   core::SettingValues& values) {
   using namespace core::setting;
-  if (!options.base_url.empty()) {
-    // An external backend: requests go straight to its address.
-    values[std::string(kBackendBaseUrl)] = options.base_url;
+  // An external backend, named by --base-url or in the settings, always wins over the embedded
+  // one: requests go straight to its address.
+  if (!options.base_url.empty()) values[std::string(kBackendBaseUrl)] = options.base_url;
+  if (auto named = values.find(kBackendBaseUrl);
+      named != values.end() && named->second != *core::DefaultSetting(kBackendBaseUrl)) {
     values[std::string(kUseDevBackend)] = "false";
     return "";
   }
@@ -233,10 +245,6 @@ std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& c
   std::string base = backend_->base_url();
   if (base.ends_with('/')) base.pop_back();
   values[std::string(kGeocodingUrl)] = base;
-  // Its own tiles too, unless a tile server was named.
-  std::string& tiles = values[std::string(kMapTilesUrl)];
-  if (tiles.empty() || tiles == *core::DefaultSetting(kMapTilesUrl))
-    tiles = base + "/tiles/{z}/{x}/{y}.png";
   return "";
 }
 

@@ -27,11 +27,12 @@ constexpr std::array kTable{
                 "Google Maps search page; \"?q=\" and the searched text are appended"},
     SettingSpec{kMapsDirectionsUrl, "https://www.google.com/maps/dir/?api=1",
                 "Google Maps directions page used by the map component's directions link"},
-    SettingSpec{kMapTilesUrl, "http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png",
-                "XYZ raster tile address of the live place map, with {z}, {x} and {y}; the "
-                "embedded development backend's own tiles unless set"},
-    SettingSpec{kMapTilesAttribution, "Map: Paseo development tiles",
-                "the line the live place map shows in its corner, crediting its tiles"},
+    SettingSpec{kMapTilesUrl, "",
+                "XYZ raster tile address of the live place map, with {z}, {x} and {y}; unset, "
+                "the backend's own tiles (/tiles/{z}/{x}/{y}.png at its origin)"},
+    SettingSpec{kMapTilesAttribution, "",
+                "the line the live place map shows in its corner, crediting its tiles; unset, "
+                "one naming the tiles' server"},
     SettingSpec{kAdvertiseUrl, "https://paseo.example/anunciate.html",
                 "legal screen: advertising information page"},
     SettingSpec{kTermsUrl, "https://paseo.example/terminos.html",
@@ -52,6 +53,9 @@ constexpr std::array kTable{
     SettingSpec{kPictureCacheMaxMb, "200",
                 "the most the picture cache keeps on disk, in megabytes; the least recently "
                 "used pictures go first"},
+    SettingSpec{kTlsCaFile, "",
+                "a PEM file of certificate authorities to trust besides the system's, for a "
+                "backend with certificates of its own; certificates are always verified"},
 };
 
 std::string_view ValueOf(const SettingValues& values, std::string_view key) {
@@ -89,6 +93,7 @@ bool ReadTileUrl(const SettingValues& values, std::string_view key, std::string&
                  std::string& error) {
   const std::string_view v = ValueOf(values, key);
   for (std::string_view part : {"{z}", "{x}", "{y}"}) {
+    if (v.empty()) break;  // the backend's own
     if (v.find(part) == std::string_view::npos) {
       error = Bad(key, v, "a tile address needs {z}, {x} and {y}");
       return false;
@@ -159,6 +164,7 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
   s.legal_facebook_url = text(kFacebookPageUrl);
   s.legal_instagram_url = text(kInstagramUrl);
   s.app_version = text(kAppVersion);
+  s.tls_ca_file = text(kTlsCaFile);
   std::string& e = result.error;
   if (!ReadBaseUrl(values, kBackendBaseUrl, s.backend_base_url, e) ||
       !ReadBaseUrl(values, kDevBaseUrl, s.dev_base_url, e) ||

@@ -39,6 +39,7 @@ inline constexpr std::string_view kFacebookAutoLogin = "facebook_auto_login";
 inline constexpr std::string_view kFixedTimestep = "fixed_timestep";
 inline constexpr std::string_view kOfflineReplies = "offline_replies";
 inline constexpr std::string_view kPictureCacheMaxMb = "picture_cache_max_mb";
+inline constexpr std::string_view kTlsCaFile = "tls_ca_file";
 }  // namespace setting
 
 // The table of every key, in a stable order; hand it to the settings reader.
@@ -71,6 +72,7 @@ struct AppSettings {
   double fixed_timestep = 0;
   bool offline_replies = true;
   std::uint64_t picture_cache_max_mb = 200;
+  std::string tls_ca_file;  // empty: the system's authorities only
 };
 
 struct AppSettingsResult {
@@ -81,7 +83,8 @@ struct AppSettingsResult {
 // Fills every field from `values`, taking the default for keys not given. An unknown key, a flag
 // other than "true"/"false", a time step that is not a positive number, a picture cache size that
 // is not a whole number of megabytes from 1 to 1048576, a backend address that
-// does not end in "/", or a tile address without "{z}", "{x}" and "{y}" is an error.
+// does not end in "/", or a tile address (when one is given) without "{z}", "{x}" and "{y}" is
+// an error.
 AppSettingsResult ReadAppSettings(const SettingValues& values);
 // Empty when `value` reads as a value of `key` (a known key), else the error ReadAppSettings
 // gives for it: what the settings reader checks each line with.

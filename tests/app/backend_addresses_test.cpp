@@ -65,5 +65,47 @@ TEST(GeocodingWarningTest, OnlyALocalBackendWithPublicGeocodingIsWarnedOf) {
   }
 }
 
+TEST(MapTileSourceTest, TilesFollowTheBackendUnlessAServerIsNamed) {
+  struct Case {
+    const char* name;
+    const char* backend;
+    bool use_dev;
+    bool embedded;
+    const char* tiles;
+    const char* attribution;
+    const char* expected_url;
+    const char* expected_attribution;
+  };
+  const Case cases[] = {
+      {"embedded", "http://127.0.0.1:4567/api/auth/", true, true, "", "",
+       "http://127.0.0.1:4567/tiles/{z}/{x}/{y}.png", "Map: Paseo development tiles"},
+      {"external", "https://guia.example.org:8443/api/auth/", false, false, "", "",
+       "https://guia.example.org:8443/tiles/{z}/{x}/{y}.png", "Map: guia.example.org:8443"},
+      {"external development address", "http://127.0.0.1:8080/api/auth/", true, false, "", "",
+       "http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png", "Map: 127.0.0.1:8080"},
+      {"a named server", "https://guia.example.org/api/auth/", false, false,
+       "https://tiles.example.net/osm/{z}/{x}/{y}.png", "",
+       "https://tiles.example.net/osm/{z}/{x}/{y}.png", "Map: tiles.example.net"},
+      {"a named server beside the embedded backend", "http://127.0.0.1:4567/api/auth/", true, true,
+       "https://tiles.example.net/{z}/{x}/{y}.png", "", "https://tiles.example.net/{z}/{x}/{y}.png",
+       "Map: tiles.example.net"},
+      {"a given attribution", "https://guia.example.org/api/auth/", false, false, "",
+       "© OpenStreetMap contributors", "https://guia.example.org/tiles/{z}/{x}/{y}.png",
+       "© OpenStreetMap contributors"},
+      {"a template without a scheme", "https://guia.example.org/api/auth/", false, false,
+       "tiles/{z}/{x}/{y}.png", "", "tiles/{z}/{x}/{y}.png", "Map: tiles/{z}/{x}/{y}.png"},
+  };
+  for (const Case& c : cases) {
+    core::AppSettings s;
+    (c.use_dev ? s.dev_base_url : s.backend_base_url) = c.backend;
+    s.use_dev_backend = c.use_dev;
+    s.map_tiles_url = c.tiles;
+    s.map_tiles_attribution = c.attribution;
+    const TileSource source = MapTileSource(s, c.embedded);
+    EXPECT_EQ(source.url_template, c.expected_url) << c.name;
+    EXPECT_EQ(source.attribution, c.expected_attribution) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace app

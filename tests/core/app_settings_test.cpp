@@ -96,7 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"step_not_finite", "fixed_timestep", "inf"},
                     BadCase{"tiles_without_y", "map_tiles_url",
                             "https://tiles.example/{z}/{x}.png"},
-                    BadCase{"tiles_empty", "map_tiles_url", ""},
                     BadCase{"cache_zero", "picture_cache_max_mb", "0"},
                     BadCase{"cache_negative", "picture_cache_max_mb", "-5"},
                     BadCase{"cache_unit", "picture_cache_max_mb", "200MB"},

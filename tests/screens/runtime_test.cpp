@@ -67,5 +67,55 @@ TEST_F(RuntimeStartTest, AnUnknownSettingStopsTheStartWithItsName) {
   EXPECT_NE(error.find("no_such_key"), std::string::npos) << error;
 }
 
+TEST_F(RuntimeStartTest, AnAuthorityFileThatCannotBeReadIsSaidOnceAndTheAppStarts) {
+  options.settings.push_back("tls_ca_file=" +
+                             (std::filesystem::path(options.data_dir) / "no.pem").string());
+  ASSERT_TRUE(Start());
+  const auto& lines = shell->log().lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const auto& line) {
+                            return line.text.starts_with("tls_ca_file ") &&
+                                   line.text.find("no.pem: cannot be read") != std::string::npos;
+                          }),
+            1);
+}
+
+// An external backend wins over the embedded one, which does not start; the log names it once,
+// and the map's tiles come from its origin. Named by --base-url (true) or by the setting.
+class ExternalBackendTest : public RuntimeTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ExternalBackendTest, IsUsedForRequestsAndTiles) {
+  devserver::Settings settings;
+  settings.db_path = ":memory:";
+  devserver::Server external(settings);
+  ASSERT_TRUE(external.Start().ok());
+  if (GetParam()) {
+    options.base_url = external.api_url();
+  } else {
+    options.settings.push_back("backend_base_url=" + external.api_url());
+  }
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(runtime->backend(), nullptr);
+  const auto& lines = shell->log().lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const auto& line) { return line.text.starts_with("backend: "); }),
+            1);
+  EXPECT_TRUE(LogHas("backend: " + external.api_url()));
+  EXPECT_EQ(runtime->map_tiles().config().url_template,
+            external.base_url() + "tiles/{z}/{x}/{y}.png");
+  ASSERT_TRUE(RunUntil([&] { return Logged(external, "/api/auth/TEST_VERSION"); }));
+
+  const platform::TileId tile{3, 2, 4};
+  ASSERT_TRUE(
+      RunUntil([&] { return runtime->map_tiles().Want(tile, shell->world().time()) != nullptr; }));
+  EXPECT_TRUE(Logged(external, "/tiles/3/2/4.png"));
+  RunUntil([&] { return runtime->http().in_flight() == 0; }, 3);
+  shell.reset();  // nothing of the app may outlive the backend it talks to
+  runtime.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(NamedBy, ExternalBackendTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Option" : "Setting"; });
+
 }  // namespace
 }  // namespace screens_test
