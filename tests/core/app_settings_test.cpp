@@ -10,10 +10,13 @@ namespace {
 
 TEST(AppSettingsTable, KeysAreUniqueSnakeCaseWithDefaultsAndDescriptions) {
   std::set<std::string_view> seen;
+  // Unset, these follow the backend or add nothing.
+  const std::set<std::string_view> may_be_unset = {"map_tiles_url", "map_tiles_attribution",
+                                                   "tls_ca_file"};
   for (const SettingSpec& s : AppSettingsTable()) {
     SCOPED_TRACE(std::string(s.key));
     EXPECT_TRUE(seen.insert(s.key).second) << "duplicate key";
-    EXPECT_FALSE(s.default_value.empty());
+    EXPECT_EQ(s.default_value.empty(), may_be_unset.count(s.key) == 1);
     EXPECT_FALSE(s.description.empty());
     EXPECT_EQ(s.key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"),
               std::string_view::npos);
