@@ -119,24 +119,16 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-// Without network, a sign-in the app already holds stands: the anonymous user id of this
-// device, or the user id of the stored mail or Facebook sign-in. Only with kept replies on.
-void SignInOffline(RequestSystem& rs, SignInKind kind, std::int32_t id) {
-  if (core::DataManager* dm = Store()) dm->user->id = id;
-  rs.signInKind = kind;
-  if (rs.platform) rs.platform->log.Write("Offline: signed in as user " + std::to_string(id));
-  SendEvent("LoginSuccess");
-}
-
-// `fallback` runs when the sign-in could not reach the backend: refused for lack of network, a
-// transport failure, the time-out or an HTTP error.
-void OnUnreached(RequestSystem& rs, Request& r, std::function<void()> fallback) {
-  r.refused = [&rs, fallback] {
-    if (rs.platform && rs.platform->device.reachability == platform::Reachability::NotReachable)
-      fallback();
-  };
-  r.finished = [fallback](RequestOutcome outcome) {
-    if (DidNotReachBackend(outcome)) fallback();
+// Without network, a sign-in the app already holds stands in for the backend's reply: the
+// anonymous user id of this device, or the user id of the stored mail or Facebook sign-in. The
+// frame reads it through the request's own reading, as a live reply. Only with kept replies on.
+std::function<std::optional<std::string>()> KeptSignIn(
+    RequestSystem& rs, std::function<std::optional<std::int32_t>()> kept_id) {
+  return [&rs, kept_id = std::move(kept_id)]() -> std::optional<std::string> {
+    const std::optional<std::int32_t> id = kept_id();
+    if (!id) return std::nullopt;
+    if (rs.platform) rs.platform->log.Write("Offline: signed in as user " + std::to_string(*id));
+    return R"({"STATUS": 0, "ID": )" + std::to_string(*id) + "}";
   };
 }
 
@@ -228,6 +220,10 @@ void RequestSystem::SendSignIn(Request r) {
   r.failure = only_current(std::move(r.failure));
   r.refused = only_current(std::move(r.refused));
   r.finished = only_current(std::move(r.finished));
+  if (r.standIn)
+    r.standIn = [current, stand_in = std::move(r.standIn)]() -> std::optional<std::string> {
+      return current() ? stand_in() : std::nullopt;
+    };
   Send(std::move(r));
 }
 
@@ -242,9 +238,8 @@ void RequestSystem::Login(std::string username, std::string password) {
     SendEvent("LoginSuccess");
   };
   r.failure = [this](const platform::JsonValue&) { ShowAlert(platform, LoginRefusedAlert); };
-  OnUnreached(*this, r, [this, username, password] {
-    if (auto id = StoredUserId(*this, SignInKind::MAIL, username, password))
-      SignInOffline(*this, SignInKind::MAIL, *id);
+  r.standIn = KeptSignIn(*this, [this, username, password] {
+    return StoredUserId(*this, SignInKind::MAIL, username, password);
   });
   SendSignIn(std::move(r));
 }
@@ -263,10 +258,7 @@ void RequestSystem::NewLogin(std::string age, std::string location, std::string 
       offline.RememberAnonymousUser(device_id, dm->user->id);
     SendEvent("LoginSuccess");
   };
-  OnUnreached(*this, r, [this, device_id] {
-    if (auto id = offline.AnonymousUser(device_id))
-      SignInOffline(*this, SignInKind::ANONYMOUS, *id);
-  });
+  r.standIn = KeptSignIn(*this, [this, device_id] { return offline.AnonymousUser(device_id); });
   SendSignIn(std::move(r));
 }
 
@@ -282,10 +274,8 @@ void RequestSystem::LoginFacebook(std::string fbid) {
     RememberSignIn(platform, {SignInKind::FACEBOOK, fbid, "", UserIdText()});
     SendEvent("LoginSuccess");
   };
-  OnUnreached(*this, r, [this, fbid] {
-    if (auto id = StoredUserId(*this, SignInKind::FACEBOOK, fbid, ""))
-      SignInOffline(*this, SignInKind::FACEBOOK, *id);
-  });
+  r.standIn = KeptSignIn(
+      *this, [this, fbid] { return StoredUserId(*this, SignInKind::FACEBOOK, fbid, ""); });
   SendSignIn(std::move(r));
 }
 

@@ -80,7 +80,7 @@ engine::Task DetectLocation(engine::Ref<RequestSystem> client) {
   client->city = "NONE";
   if (!client->hasInternet()) {
     // Without network the destination last opened stands in for the detected one.
-    if (p.device.reachability == platform::Reachability::NotReachable)
+    if (client->RefusedForNoNetwork())
       client->city = client->offline.LastDestination().value_or(client->city);
     Conclude(*client);
     log.Write("LogTest: Fin por falta de internet");
@@ -149,7 +149,12 @@ void RequestSystem::GetStates() {
   Request r;
   r.operation = Operation::GetStates;
   r.successLine = "Get estados exitosamente";
-  r.refused = [this] { platform->log.Write("LogTest: Fin Obtener estados por no internet"); };
+  // A refusal answered from the kept reply ends with the refusal's line, not also the other.
+  auto refused = std::make_shared<bool>(false);
+  r.refused = [this, refused] {
+    *refused = true;
+    platform->log.Write("LogTest: Fin Obtener estados por no internet");
+  };
   r.reading = [](const platform::JsonValue& reply) {
     core::DataManager* dm = Store();
     if (!dm) return;
@@ -161,7 +166,9 @@ void RequestSystem::GetStates() {
       dm->allEstados.push_back(std::move(estado));
     }
   };
-  r.finished = [this](RequestOutcome) { platform->log.Write("LogTest: Fin de Obtener estados"); };
+  r.finished = [this, refused](RequestOutcome) {
+    if (!*refused) platform->log.Write("LogTest: Fin de Obtener estados");
+  };
   Send(std::move(r));
 }
 

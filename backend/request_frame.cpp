@@ -133,21 +133,43 @@ RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::
   return r.outcome;
 }
 
+// A reply that did not come from the backend, if it is a JSON object.
+std::optional<platform::JsonDocument> ParsedInstead(std::string_view body) {
+  auto document = platform::JsonDocument::Parse(body);
+  if (!document.ok() || !document->root().is_object()) return std::nullopt;
+  return std::move(*document);
+}
+
+// Through the request's own readings, as if it had just arrived. A kept or stand-in reply is
+// small and already here: both readings run now, in their order.
+void ReadInstead(const Request& request, const platform::JsonDocument& document) {
+  if (request.readingOffThread) request.readingOffThread(document.root());
+  if (request.reading) request.reading(document.root());
+}
+
 // A request that could not reach the backend: its kept reply for the same form, if there is
-// one, goes through its own reading as if it had just arrived. True when one was used.
+// one. True when one was used.
 bool UseKeptReply(RequestSystem& client, const FrameRow& row, const Request& request,
                   const std::vector<platform::FormField>& form, platform::Log& log) {
   platform::LocalDateTime saved_at;
   std::optional<std::string> body = client.offline.Find(row, form, saved_at);
   if (!body) return false;
-  auto document = platform::JsonDocument::Parse(*body);
-  if (!document.ok() || !document->root().is_object()) return false;
+  std::optional<platform::JsonDocument> document = ParsedInstead(*body);
+  if (!document) return false;
   log.Write("Kept reply from " + platform::FormatSavedAt(saved_at) + " used for " +
             std::string(row.action));
   client.offline.ShowedKept(saved_at);
-  // A kept reply is small and read from disk: both readings run here, in their order.
-  if (request.readingOffThread) request.readingOffThread(document->root());
-  if (request.reading) request.reading(document->root());
+  ReadInstead(request, *document);
+  return true;
+}
+
+// A request whose replies are not kept: the reply the app holds in place of one, if any.
+bool UseStandIn(const Request& request) {
+  if (!request.standIn) return false;
+  const std::optional<std::string> body = request.standIn();
+  std::optional<platform::JsonDocument> document = body ? ParsedInstead(*body) : std::nullopt;
+  if (!document) return false;
+  ReadInstead(request, *document);
   return true;
 }
 
@@ -157,7 +179,9 @@ RequestOutcome Offline(RequestSystem& client, const FrameRow& row, Request& requ
                        const std::vector<platform::FormField>& form, RequestOutcome outcome,
                        std::string_view body, std::vector<std::string> views) {
   OfflineReplies& offline = client.offline;
-  if (!offline.active() || !KeepsReplies(row.operation)) return outcome;
+  if (!offline.active()) return outcome;
+  if (!KeepsReplies(row.operation))
+    return DidNotReachBackend(outcome) && UseStandIn(request) ? RequestOutcome::Succeeded : outcome;
   core::Platform& p = *client.platform;
   if (outcome == RequestOutcome::Succeeded) {
     offline.Keep(row, form, body, p.device.clock.Now());
@@ -183,8 +207,7 @@ engine::Task RequestFrame(engine::Ref<RequestSystem> client, Request request) {
   if (row.check && !client->hasInternet()) {
     if (request.refused) request.refused();
     // Only a device without network: the client's first second is no reason to show old data.
-    const bool no_network = p.device.reachability == platform::Reachability::NotReachable;
-    if (no_network &&
+    if (client->RefusedForNoNetwork() &&
         Offline(*client, row, request, form, RequestOutcome::Refused, {}, std::move(views)) ==
             RequestOutcome::Succeeded &&
         request.finished)

@@ -38,6 +38,7 @@
 // HeldList, shared_ptr), never a reference to the sender's locals.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -134,6 +135,10 @@ struct Request {
   std::function<void(const platform::JsonValue& reply)> reading;  // on "STATUS" 0
   std::function<void(const platform::JsonValue& reply)> failure;  // on "STATUS" 1
   std::function<void()> refused;  // the connectivity guard refused the request
+  // With kept replies on, when the request could not reach the backend and nothing kept
+  // answers it: a reply the app already holds (a sign-in's stored user id), which then goes
+  // through `reading` and `finished` as a live one would; none: the failure stands.
+  std::function<std::optional<std::string>()> standIn;
   // The body as the log shows it, for replies that may carry a secret; empty: as it came.
   std::function<std::string(std::string_view body)> loggedBody;
   // After the clean-up of every request that was sent, whatever its outcome.

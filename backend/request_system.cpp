@@ -41,6 +41,11 @@ bool RequestSystem::hasInternet() {
   return false;
 }
 
+bool RequestSystem::RefusedForNoNetwork() const {
+  return timer >= 1.0f && platform &&
+         platform->device.reachability == platform::Reachability::NotReachable;
+}
+
 void RequestSystem::Send(Request request) {
   StartTask(RequestFrame(engine::Ref<RequestSystem>(this), std::move(request)));
 }

@@ -73,7 +73,7 @@ class RequestSystem : public engine::Component {
   // The picture cache's files within the picture_cache_max_mb budget; made at the client's
   // creation when the platform has a data directory, which starts its upkeep off the frame.
   std::unique_ptr<platform::BoundedFileCache> picture_files;
-  std::int32_t query = 0;                       // tourist-information place requests in flight
+  std::int32_t query = 0;  // tourist-information place requests in flight
   std::string longitud;
   std::string latitud;
   std::string city = "NO ONE";
@@ -91,6 +91,9 @@ class RequestSystem : public engine::Component {
   // The connectivity guard of every request but the version check: false during the client's
   // first second (silently) and when the device has no network (with a log line).
   bool hasInternet();
+  // The guard refuses because the device has no network, not because of the first second: the
+  // only refusal a kept reply or a kept sign-in may answer.
+  bool RefusedForNoNetwork() const;
 
   // Starts a request on the frame; see request_frame.hpp.
   void Send(Request request);

@@ -201,6 +201,80 @@ TEST_F(OfflineTest, TheLanguageAndSecretFieldsDecideWhatIsKept) {
   EXPECT_TRUE(read.empty()) << "a form with the visitor's phone was kept";
 }
 
+// The first second's drop is not a missing network: nothing kept answers it, with the network
+// off or on, and nothing is asked again later.
+TEST_F(OfflineTest, ARequestTheFirstSecondDropsNeverGetsAKeptReply) {
+  StartAndPassFirstSecond();
+  backend.SetReply({200, R"({"STATUS": 0, "MARK": "kept"})"});
+  ASSERT_EQ(SendAndWait(Marked(Operation::GetCategories)), RequestOutcome::Succeeded);
+  kept->Flush();
+  for (const auto reach :
+       {platform::Reachability::NotReachable, platform::Reachability::LocalNetwork}) {
+    SCOPED_TRACE(reach == platform::Reachability::NotReachable ? "network off" : "network on");
+    t.device.reachability = reach;
+    rs->timer = 0.5f;
+    read.clear();
+    t.log.Clear();
+    EXPECT_FALSE(Run(Marked(Operation::GetCategories), Unreached::NoNetwork).has_value());
+    EXPECT_TRUE(read.empty());
+    EXPECT_FALSE(t.log.Contains("Kept reply"));
+    EXPECT_FALSE(rs->offline.shown_from());
+    EXPECT_FALSE(rs->offline.remembers_any()) << "a dropped request is never asked again";
+  }
+  // Past the first second, the same request without network gets it.
+  t.device.reachability = platform::Reachability::NotReachable;
+  rs->timer = 1.0f;
+  EXPECT_EQ(Run(Marked(Operation::GetCategories), Unreached::NoNetwork), RequestOutcome::Succeeded);
+  EXPECT_EQ(read, std::vector<std::string>{"kept"});
+}
+
+TEST_F(OfflineTest, ARefusedDestinationListAnsweredFromItsKeptReplyLogsOnlyTheRefusalsEnd) {
+  StartAndPassFirstSecond();
+  backend.SetReply({200, R"({"STATUS": 0, "ESTADOS": [{"NOMBRE": "TULUM"}]})"});
+  rs->GetStates();
+  ASSERT_TRUE(RunUntil([&] { return dm->allEstados.size() == 1; }));
+  kept->Flush();
+  dm->allEstados.clear();
+  t.device.reachability = platform::Reachability::NotReachable;
+  t.log.Clear();
+  rs->GetStates();
+  ASSERT_EQ(dm->allEstados.size(), 1u);
+  std::vector<std::string> lines;
+  for (const std::string& line : t.log.texts())
+    if (line.find("Obtener estados") != std::string::npos || line.starts_with("Kept reply"))
+      lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "LogTest: Inicio Obtener estados",
+                       "LogTest: Fin Obtener estados por no internet",
+                       "Kept reply from 2026-12-24 14:05:00 used for GETSTATES",
+                   }));
+}
+
+// What a request that keeps no replies holds in place of one (a sign-in's stored user) is read
+// as a live reply is: through its reading, then `finished` with success.
+TEST_F(OfflineTest, AStandInReplyIsReadAsALiveOne) {
+  StartAndPassFirstSecond();
+  const std::string base = rs->baseURL;
+  for (const Unreached how : {Unreached::NoNetwork, Unreached::HttpError}) {
+    SCOPED_TRACE(how == Unreached::NoNetwork ? "no network" : "HTTP error");
+    Request r = Marked(Operation::Login);
+    r.standIn = [] { return std::optional<std::string>(R"({"STATUS": 0, "MARK": "held"})"); };
+    Unreach(how);
+    read.clear();
+    EXPECT_EQ(Run(std::move(r), how), RequestOutcome::Succeeded);
+    EXPECT_EQ(read, std::vector<std::string>{"held"});
+    EXPECT_TRUE(rs->statusComplete);
+    Reach(base);
+  }
+  // Without one, or with kept replies off, the failure stands.
+  Request none = Marked(Operation::Login);
+  none.standIn = [] { return std::optional<std::string>(); };
+  Unreach(Unreached::HttpError);
+  read.clear();
+  EXPECT_EQ(Run(std::move(none), Unreached::HttpError), RequestOutcome::HttpError);
+  EXPECT_TRUE(read.empty());
+}
+
 TEST_F(OfflineTest, TheSettingOffKeepsNothing) {
   t.settings.offline_replies = false;
   StartAndPassFirstSecond();
@@ -255,8 +329,8 @@ TEST_F(OfflineTest, ARequestAskedAgainTellsItsSenderTheLiveOutcome) {
   backend.SetReply({200, R"({"STATUS": 0, "MARK": "live"})"});
   read.clear();
   ASSERT_TRUE(RunUntil([&] { return told.size() == 2; }));
-  EXPECT_EQ(told, (std::vector<RequestOutcome>{RequestOutcome::HttpError,
-                                               RequestOutcome::Succeeded}));
+  EXPECT_EQ(told,
+            (std::vector<RequestOutcome>{RequestOutcome::HttpError, RequestOutcome::Succeeded}));
   EXPECT_EQ(read, std::vector<std::string>{"live"});
   RunUntil([] { return false; }, 0.02, 5);
   EXPECT_EQ(told.size(), 2u);

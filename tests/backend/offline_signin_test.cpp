@@ -129,6 +129,32 @@ TEST_P(OfflineSignInTest, TheStoredFacebookSignInStaysForTheSameFacebookIdOnly) 
   EXPECT_EQ(dm->user->id, -1);
 }
 
+// The first second drops the sign-in, network or not: no stored sign-in stands in for it.
+TEST_F(AccountTest, NoKeptSignInStandsInForOneTheFirstSecondDropped) {
+  auto opened = platform::KeptReplies::Open(platform::KeptReplies::PathIn(phone.dir.path()));
+  ASSERT_TRUE(opened.ok());
+  rs->offline.Attach(opened->get(), true);
+  rs->NewLogin("-1", "-1", "-1");
+  ASSERT_TRUE(Settle());
+  ASSERT_GE(dm->user->id, 0);
+  for (const auto reach :
+       {platform::Reachability::NotReachable, platform::Reachability::LocalNetwork}) {
+    SCOPED_TRACE(reach == platform::Reachability::NotReachable ? "network off" : "network on");
+    phone.navigator.SendEvent("Start");
+    dm->user->id = -1;
+    phone.device.reachability = reach;
+    rs->timer = 0.5f;
+    Backend().ClearRequestLog();
+    rs->NewLogin("-1", "-1", "-1");
+    rs->timer = 0.5f;
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Showing(), "Entry");
+    EXPECT_EQ(dm->user->id, -1);
+    EXPECT_TRUE(Received("NEWREGISTERLOGIN").empty());
+  }
+  rs->offline.Attach(nullptr, false);
+}
+
 const CutCase kCuts[] = {{"NoNetwork", Cut::NoNetwork}, {"HttpError", Cut::HttpError}};
 
 INSTANTIATE_TEST_SUITE_P(Cuts, OfflineSignInTest, testing::ValuesIn(kCuts),
