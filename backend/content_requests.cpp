@@ -110,6 +110,14 @@ void RequestSystem::AddDestinationFields(std::vector<platform::FormField>& field
   fields.push_back({"CITYID", std::to_string(dm ? dm->selectedEstado->id : -1)});
 }
 
+void RequestSystem::RefreshDestinationFields(std::vector<platform::FormField>& fields) {
+  std::vector<platform::FormField> now;
+  AddDestinationFields(now);
+  for (platform::FormField& f : fields)
+    for (const platform::FormField& n : now)
+      if (f.name == n.name) f.value = n.value;
+}
+
 void RequestSystem::GetCarrusel(std::string place_id) {
   Request r;
   r.operation = Operation::GetCarrusel;

@@ -147,27 +147,6 @@ bool SameRequest(const Request& r, Operation operation,
   return true;
 }
 
-}  // namespace
-
-void OfflineReplies::LiveReplyArrived(Operation operation,
-                                      const std::vector<platform::FormField>& fields) {
-  shown_from_.reset();
-  std::erase_if(ask_again_,
-                [&](const AskAgain& a) { return SameRequest(a.request, operation, fields); });
-}
-
-void OfflineReplies::Remember(Request request, std::vector<std::string> views, bool failed) {
-  // A screen shown again while offline asks again: the newest of the same request stays.
-  std::erase_if(ask_again_, [&](const AskAgain& a) {
-    return SameRequest(a.request, request.operation, request.fields);
-  });
-  constexpr std::size_t kMostRemembered = 64;
-  if (ask_again_.size() >= kMostRemembered) ask_again_.erase(ask_again_.begin());
-  ask_again_.push_back({std::move(request), std::move(views), failed});
-}
-
-namespace {
-
 bool SentFrom(const AskAgain& a, std::string_view view) {
   return std::find(a.views.begin(), a.views.end(), view) != a.views.end();
 }
@@ -179,27 +158,56 @@ bool StillShown(const AskAgain& a, const std::vector<std::string>& shown) {
   });
 }
 
-}  // namespace
-
-bool OfflineReplies::HasFailed(std::string_view view) const {
-  return std::any_of(ask_again_.begin(), ask_again_.end(),
-                     [&](const AskAgain& a) { return a.failed && SentFrom(a, view); });
+// The same request from the same screen, in any form: what it fills is the same.
+bool SameFilling(const AskAgain& a, Operation operation, const std::vector<std::string>& views) {
+  return a.request.operation == operation && !a.views.empty() && StillShown(a, views);
 }
 
-std::vector<Request> OfflineReplies::TakeFailed(std::string_view view) {
+bool OfAction(const AskAgain& a, std::string_view action) {
+  return action.empty() || RowOf(a.request.operation).action == action;
+}
+
+}  // namespace
+
+void OfflineReplies::LiveReplyArrived(Operation operation,
+                                      const std::vector<platform::FormField>& fields,
+                                      const std::vector<std::string>& views) {
+  shown_from_.reset();
+  std::erase_if(ask_again_, [&](const AskAgain& a) {
+    return SameRequest(a.request, operation, fields) || SameFilling(a, operation, views);
+  });
+}
+
+void OfflineReplies::Remember(AskAgain again) {
+  std::erase_if(ask_again_, [&](const AskAgain& a) {
+    return SameRequest(a.request, again.request.operation, again.request.fields) ||
+           (a.views == again.views && SameFilling(a, again.request.operation, again.views));
+  });
+  constexpr std::size_t kMostRemembered = 64;
+  if (ask_again_.size() >= kMostRemembered) ask_again_.erase(ask_again_.begin());
+  ask_again_.push_back(std::move(again));
+}
+
+bool OfflineReplies::HasFailed(std::string_view view, std::string_view action) const {
+  return std::any_of(ask_again_.begin(), ask_again_.end(), [&](const AskAgain& a) {
+    return a.failed && SentFrom(a, view) && OfAction(a, action);
+  });
+}
+
+std::vector<Request> OfflineReplies::TakeFailed(std::string_view view, std::string_view action) {
   std::vector<Request> taken;
   std::erase_if(ask_again_, [&](AskAgain& a) {
-    if (!a.failed || !SentFrom(a, view)) return false;
+    if (!a.failed || !SentFrom(a, view) || !OfAction(a, action)) return false;
     taken.push_back(std::move(a.request));
     return true;
   });
   return taken;
 }
 
-std::vector<Request> OfflineReplies::TakeForShown(const std::vector<std::string>& shown) {
-  std::vector<Request> taken;
+std::vector<AskAgain> OfflineReplies::TakeForShown(const std::vector<std::string>& shown) {
+  std::vector<AskAgain> taken;
   for (AskAgain& a : ask_again_)
-    if (StillShown(a, shown)) taken.push_back(std::move(a.request));
+    if (StillShown(a, shown)) taken.push_back(std::move(a));
   ask_again_.clear();
   return taken;
 }

@@ -46,6 +46,9 @@ struct AskAgain {
   Request request;
   std::vector<std::string> views;
   bool failed;  // nothing was kept for it (a kept reply was shown otherwise)
+  // The views its kept reply left shown: asked again while they still are, its navigation
+  // event would move the visitor a second time to where they already are.
+  std::vector<std::string> shown_after = {};
 };
 
 // The client's part: the store, the state the screens show, the requests to ask again.
@@ -66,7 +69,10 @@ class OfflineReplies {
   // What the screens show: the date of the kept replies on screen, until a live one arrives.
   const std::optional<platform::LocalDateTime>& shown_from() const { return shown_from_; }
   void ShowedKept(const platform::LocalDateTime& saved_at);
-  void LiveReplyArrived(Operation operation, const std::vector<platform::FormField>& form);
+  // A live reply also fills what an earlier failure of the same request left empty on the same
+  // screen, whatever its form: that failure's message goes.
+  void LiveReplyArrived(Operation operation, const std::vector<platform::FormField>& form,
+                        const std::vector<std::string>& views);
 
   // For a start without network: the destination whose categories were last read, and the user
   // id the anonymous sign-in gave this device (no secret is involved in either).
@@ -75,14 +81,16 @@ class OfflineReplies {
   void RememberAnonymousUser(std::string_view device_id, std::int32_t id);
   std::optional<std::int32_t> AnonymousUser(std::string_view device_id) const;
 
-  // Requests to ask again, by the views that were shown when they were sent.
-  void Remember(Request request, std::vector<std::string> views, bool failed);
-  // The requests sent from `view` that failed with nothing kept; taken off the list.
-  std::vector<Request> TakeFailed(std::string_view view);
-  bool HasFailed(std::string_view view) const;
+  // Requests to ask again, by the views that were shown when they were sent. A screen holds
+  // one of each request: the newest.
+  void Remember(AskAgain again);
+  // The requests sent from `view` that failed with nothing kept, of the action `action` or, when
+  // it is empty, of any; taken off the list.
+  std::vector<Request> TakeFailed(std::string_view view, std::string_view action = {});
+  bool HasFailed(std::string_view view, std::string_view action = {}) const;
   // Every request whose screen is still shown (every view shown when it was sent still is),
   // failed or answered from the kept replies; the list is emptied, so each is asked again once.
-  std::vector<Request> TakeForShown(const std::vector<std::string>& shown);
+  std::vector<AskAgain> TakeForShown(const std::vector<std::string>& shown);
   // Forgets the requests of screens that were left: another place's details, or a home shown
   // for another destination, must not show the earlier showing's failure nor ask it again.
   void ForgetLeft(const std::vector<std::string>& shown);

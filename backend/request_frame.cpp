@@ -185,12 +185,14 @@ RequestOutcome Offline(RequestSystem& client, const FrameRow& row, Request& requ
   core::Platform& p = *client.platform;
   if (outcome == RequestOutcome::Succeeded) {
     offline.Keep(row, form, body, p.device.clock.Now());
-    offline.LiveReplyArrived(row.operation, request.fields);
+    offline.LiveReplyArrived(row.operation, request.fields, views);
     return outcome;
   }
   if (!DidNotReachBackend(outcome)) return outcome;
   const bool used = UseKeptReply(client, row, request, form, p.log);
-  offline.Remember(request, std::move(views), !used);
+  AskAgain again{request, std::move(views), !used};
+  if (used) again.shown_after = p.navigator.shown_views();
+  offline.Remember(std::move(again));
   return used ? RequestOutcome::Succeeded : outcome;
 }
 

@@ -2,6 +2,8 @@
 
 #include "backend/picture_cache.hpp"
 #include "core/platform.hpp"
+#include "core/singleton_manager.hpp"
+#include "core/utilities.hpp"
 #include "engine/navigation.hpp"
 #include "engine/world.hpp"
 #include "platform/device.hpp"
@@ -73,8 +75,22 @@ void RequestSystem::OnFirstFrame() {
   VersionTest();
 }
 
-void RequestSystem::RetryFailed(std::string_view view) {
-  for (Request& r : offline.TakeFailed(view)) Send(std::move(r));
+void RequestSystem::RetryFailed(std::string_view view, std::string_view action) {
+  for (Request& r : offline.TakeFailed(view, action)) Send(AskedAgain({std::move(r), {}, true}));
+}
+
+Request RequestSystem::AskedAgain(AskAgain again) {
+  Request r = std::move(again.request);
+  RefreshDestinationFields(r.fields);
+  if (again.shown_after.empty() || !r.reading) return r;
+  r.reading = [this, reading = std::move(r.reading),
+               after = std::move(again.shown_after)](const platform::JsonValue& reply) {
+    const auto& holder = core::SingletonManager::singleton;
+    const bool unchanged = platform && platform->navigator.shown_views() == after;
+    core::Utilities::HeldEvents held(unchanged && holder ? holder->UTL.get() : nullptr);
+    reading(reply);
+  };
+  return r;
 }
 
 void RequestSystem::OnFrame() {
@@ -85,7 +101,8 @@ void RequestSystem::OnFrame() {
     // get live.
     const bool reachable = platform->device.reachability != platform::Reachability::NotReachable;
     if (reachable && !was_reachable_) {
-      for (Request& r : offline.TakeForShown(platform->navigator.shown_views())) Send(std::move(r));
+      for (AskAgain& a : offline.TakeForShown(platform->navigator.shown_views()))
+        Send(AskedAgain(std::move(a)));
     }
     was_reachable_ = reachable;
     if (offline.remembers_any()) offline.ForgetLeft(platform->navigator.shown_views());

@@ -85,8 +85,9 @@ class RequestSystem : public engine::Component {
 
   // Kept replies and the requests to ask again (backend/offline_replies.hpp).
   OfflineReplies offline;
-  // Sends again the requests of `view` that failed with nothing kept (a retry button).
-  void RetryFailed(std::string_view view);
+  // Sends again the requests of `view` that failed with nothing kept (a retry button), of the
+  // action `action` or, when it is empty, of any, with the destination shown now.
+  void RetryFailed(std::string_view view, std::string_view action = {});
 
   // The connectivity guard of every request but the version check: false during the client's
   // first second (silently) and when the device has no network (with a log line).
@@ -148,6 +149,8 @@ class RequestSystem : public engine::Component {
   // Appends "CITY" (getCurrentState()) and "CITYID" (the selected destination's id in decimal),
   // the fields of every destination-scoped request (backend/content_requests.cpp).
   void AddDestinationFields(std::vector<platform::FormField>& fields);
+  // The "CITY" and "CITYID" of `fields`, if it has them, set to the destination shown now.
+  void RefreshDestinationFields(std::vector<platform::FormField>& fields);
   // Content requests (backend/content_requests.cpp). The carousel replaces currentCarrusel and
   // records in currentCarruselPlaceId which place it was asked for; the banner replaces
   // currentPublicidad; promotions refill the store's promos and hand them to the screen;
@@ -198,6 +201,9 @@ class RequestSystem : public engine::Component {
 
  private:
   bool was_reachable_ = true;
+  // A remembered request as it is sent again: with the destination shown now, and holding its
+  // navigation event while the screen its kept reply moved to is still shown.
+  Request AskedAgain(AskAgain again);
 
   // The sign-ins sent in this run, and how many are on their way. Shared with their requests,
   // which may end after the client.

@@ -23,6 +23,10 @@ std::string MapsSearchAddress(std::string_view page, std::string_view place) {
 
 void Utilities::sendNavigationEvent(std::string MyEvent) {
   if (!platform) return;
+  if (held_events_ > 0) {
+    platform->log.Write(MyEvent + " held: its screen is already shown");
+    return;
+  }
   platform->log.Write(MyEvent);
   platform->navigator.SendEvent(MyEvent);
 }

@@ -30,6 +30,22 @@ class Utilities : public engine::Component {
 
   // Logs the name, then hands it to the navigation graph.
   void sendNavigationEvent(std::string MyEvent);
+  // While one lives, events are logged as held and not sent: a request asked again, whose kept
+  // reply already moved the visitor to the screen still shown, must not move them again.
+  class HeldEvents {
+   public:
+    explicit HeldEvents(Utilities* utilities) : utilities_(utilities) {
+      if (utilities_) ++utilities_->held_events_;
+    }
+    HeldEvents(const HeldEvents&) = delete;
+    HeldEvents& operator=(const HeldEvents&) = delete;
+    ~HeldEvents() {
+      if (utilities_) --utilities_->held_events_;
+    }
+
+   private:
+    Utilities* utilities_;
+  };
   // The popup registered under the name, shown; empty when there is none.
   engine::Ref<engine::SceneObject> ShowPopUp(std::string PopUpName);
   // The maps search page for `place`.
@@ -41,6 +57,9 @@ class Utilities : public engine::Component {
   void openImage(std::string url);
 
   PASEO_COMPONENT(Utilities, PASEO_FIELD(img))
+
+ private:
+  int held_events_ = 0;
 };
 
 // The characters of `tel` that are digits or "+", in order.

@@ -35,13 +35,13 @@ void OfflineBar::OnFrame() {
 
 bool RetryMessage::Showing() const {
   backend::RequestSystem* rs = Client();
-  return rs && rs->offline.HasFailed(view);
+  return rs && rs->offline.HasFailed(view, action);
 }
 
 void RetryMessage::OnFirstFrame() {
   if (retry)
     retry->AddListener([this] {
-      if (backend::RequestSystem* rs = Client()) rs->RetryFailed(view);
+      if (backend::RequestSystem* rs = Client()) rs->RetryFailed(view, action);
     });
 }
 

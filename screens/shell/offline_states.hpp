@@ -26,17 +26,19 @@ class OfflineBar : public engine::Component {
 };
 
 // On a screen: shows `panel` while a request sent from `view` failed with nothing kept; its
-// `retry` button sends those requests again. `noConnection` words it for the entry screen.
+// `retry` button sends those requests again. `noConnection` words it for the entry screen. With
+// `action`, only that request's failure: a strip's own message where its content would be.
 class RetryMessage : public engine::Component {
  public:
   std::string view;
+  std::string action;
   engine::Ref<engine::SceneObject> panel;
   engine::Ref<engine::Text> label;
   engine::Ref<engine::Button> retry;
   bool noConnection = false;
 
-  PASEO_COMPONENT(RetryMessage, PASEO_FIELD(view), PASEO_FIELD(panel), PASEO_FIELD(label),
-                  PASEO_FIELD(retry), PASEO_FIELD(noConnection))
+  PASEO_COMPONENT(RetryMessage, PASEO_FIELD(view), PASEO_FIELD(action), PASEO_FIELD(panel),
+                  PASEO_FIELD(label), PASEO_FIELD(retry), PASEO_FIELD(noConnection))
 
   // Whether the message is up now.
   bool Showing() const;

@@ -13,6 +13,7 @@
 #include "screens/content/detail_screen.hpp"
 #include "screens/content/information_categories_controller.hpp"
 #include "screens/content/promos_controller.hpp"
+#include "screens/content/promotions_slider_filler.hpp"
 #include "screens/shell/map_list_controller.hpp"
 #include "screens/shell/menu_category_controller.hpp"
 #include "screens/shell/menu_controller.hpp"
@@ -115,6 +116,107 @@ TEST_P(OfflineScreensTest, AFailureWithNothingKeptOffersARetryThatSendsTheSameRe
   EXPECT_EQ(FormOf(after.back()), FormOf(before.back())) << "the retry sends the same form";
 }
 
+// The message belongs to what failed: once the categories come another way (another
+// destination picked, or the home asking again when the detection ends), it goes and the tiles
+// take taps.
+TEST_P(OfflineScreensTest, TheHomesRetryGoesOnceTheCategoriesComeAnotherWay) {
+  devserver::Fault down;
+  down.kind = devserver::FaultKind::kHttpStatus;
+  ASSERT_TRUE(StartApp());
+  backend().SetFault("GETCATEGORIES", down);
+  RS().GetStates();
+  ASSERT_TRUE(RunUntil([&] { return DM().allEstados.size() >= 3; }));
+  RS().NewLogin("30", "Mexico", "Other");
+  const std::string retry = "Canvas/MenuPrincipal/Retry";
+  ASSERT_TRUE(RunUntil([&] { return Active(retry); }));
+  // Each way comes from a failure for a destination with nothing kept.
+  struct Way {
+    const char* name;
+    std::size_t destination;
+    bool picked;  // through the picker, else the home asking again
+  } const ways[] = {{"another destination", 1, true}, {"asked again", 2, false}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    if (!way.picked) {
+      backend().SetFault("GETCATEGORIES", down);
+      DM().selectedEstado = DM().allEstados[way.destination];
+      RS().GetCategories(false);
+      ASSERT_TRUE(RunUntil([&] { return Active(retry); }));
+    }
+    backend().ClearFaults();
+    const std::size_t asked = Requests("GETCATEGORIES").size();
+    DM().selectedEstado = DM().allEstados[way.destination];
+    RS().GetCategories(way.picked);
+    ASSERT_TRUE(RunUntil([&] { return Requests("GETCATEGORIES").size() > asked; }, 5));
+    Settle(1);
+    ASSERT_FALSE(Home().categoryInstances.empty());
+    EXPECT_FALSE(Active(retry));
+    ASSERT_FALSE(DM().categorias.empty());
+    EXPECT_EQ(Script("tap-text " + DM().categorias.front()->name.str()), "");
+    ASSERT_TRUE(Send("GoToMenuPrincipal"));
+    RunFrames(2);
+  }
+}
+
+// A retry asks with the form the screen would send now: the destination shown, not the one
+// the failure was sent for.
+TEST_P(OfflineScreensTest, TheRetryAsksForTheDestinationShownNow) {
+  devserver::Fault down;
+  down.kind = devserver::FaultKind::kHttpStatus;
+  ASSERT_TRUE(StartApp());
+  backend().SetFault("GETCATEGORIES", down);
+  RS().GetStates();
+  ASSERT_TRUE(RunUntil([&] { return DM().allEstados.size() >= 2; }));
+  RS().NewLogin("30", "Mexico", "Other");
+  ASSERT_TRUE(RunUntil([&] { return Active("Canvas/MenuPrincipal/Retry"); }));
+  const std::string failed_for = FieldOf(Requests("GETCATEGORIES").back(), "CITY");
+
+  backend().ClearFaults();
+  DM().selectedEstado = DM().allEstados[1];
+  const std::string now = RS().getCurrentState();
+  ASSERT_NE(now, failed_for);
+  Tap(*Find("Canvas/MenuPrincipal/Retry"));
+  ASSERT_TRUE(RunUntil([&] { return !Home().categoryInstances.empty(); }, 5));
+  EXPECT_EQ(FieldOf(Requests("GETCATEGORIES").back(), "CITY"), now);
+  EXPECT_EQ(FieldOf(Requests("GETCATEGORIES").back(), "CITYID"),
+            std::to_string(DM().selectedEstado->id));
+}
+
+// A picker choice made offline is answered from the kept reply, which moves to the home; asked
+// again when the network returns, with the home still shown, it does not move there again.
+TEST_P(OfflineScreensTest, APickerChoiceMadeOfflineGoesHomeOnce) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(EnterHome());
+  ASSERT_GE(DM().allEstados.size(), 2u);
+  const core::EstadoRef first = DM().selectedEstado;
+  DM().selectedEstado = DM().allEstados[1];
+  RS().GetCategories(true);  // as the picker asks
+  Settle(1);
+  ASSERT_TRUE(Shown("MenuPrincipal"));
+
+  Device().reachability = platform::Reachability::NotReachable;
+  RunFrames(1);
+  auto went_home = [&] {
+    int n = 0;
+    for (const auto& line : shell->log().lines()) n += line.text == "GoToMenuPrincipal";
+    return n;
+  };
+  const int before = went_home();
+  DM().selectedEstado = first;
+  RS().GetCategories(true);
+  RunFrames(2);
+  ASSERT_EQ(went_home(), before + 1) << "the kept reply goes home";
+  const std::size_t history = shell->navigator().history_size();
+  const std::size_t asked = Requests("GETCATEGORIES").size();
+
+  Device().reachability = platform::Reachability::LocalNetwork;
+  ASSERT_TRUE(RunUntil([&] { return Requests("GETCATEGORIES").size() == asked + 1; }, 5));
+  Settle(1);
+  EXPECT_EQ(went_home(), before + 1);
+  EXPECT_EQ(shell->navigator().history_size(), history);
+  EXPECT_TRUE(Shown("MenuPrincipal"));
+}
+
 TEST_P(OfflineScreensTest, ATileWhosePictureFailedTriesAgainWhenShown) {
   devserver::Fault broken;
   broken.kind = devserver::FaultKind::kHttpStatus;
@@ -149,6 +251,7 @@ struct RetryScreen {
   const char* action;  // the request that fails
   std::function<bool(OfflineRetryTest&)> open;
   std::function<bool(const OfflineRetryTest&)> content;
+  const char* retry = nullptr;  // the message's object; none: the screen's own "Retry"
 };
 
 void PrintTo(const RetryScreen& s, std::ostream* os) {
@@ -210,6 +313,14 @@ const RetryScreen kRetryScreens[] = {
        const auto& menu = t.Controller<screens::MenuCategoryController>("MenuCategory");
        return menu.SSF && !menu.SSF->instancias.empty();
      }},
+    // A strip's own message, where its content would be, while the subcategories came.
+    {"MenuCategory", "GETPLACESBYPROMOTION",
+     [](OfflineRetryTest& t) { return t.OpenSubcategories(); },
+     [](const OfflineRetryTest& t) {
+       const auto& menu = t.Controller<screens::MenuCategoryController>("MenuCategory");
+       return menu.recomendationSlider && !menu.recomendationSlider->instancias.empty();
+     },
+     "Canvas/MenuCategory/Scroll/Content/Recommendations/Retry"},
     {"DetallesNegocio", "GETCARROUSEL",
      [](OfflineRetryTest& t) { return t.OpenDetails("DetallesNegocio"); },
      [](const OfflineRetryTest& t) { return t.CarouselOfShownPlace("DetallesNegocio"); }},
@@ -237,7 +348,8 @@ const RetryScreen kRetryScreens[] = {
 
 TEST_P(OfflineRetryTest, AFailedRequestWithNothingKeptShowsTheRetryWhichSendsTheSameFormAgain) {
   const RetryScreen& screen = GetParam();
-  const std::string retry = std::string("Canvas/") + screen.view + "/Retry";
+  const std::string retry =
+      screen.retry ? screen.retry : std::string("Canvas/") + screen.view + "/Retry";
   devserver::Fault down;
   down.kind = devserver::FaultKind::kHttpStatus;
   ASSERT_TRUE(StartApp());
@@ -245,8 +357,12 @@ TEST_P(OfflineRetryTest, AFailedRequestWithNothingKeptShowsTheRetryWhichSendsThe
   backend().SetFault(screen.action, down);
   ASSERT_TRUE(screen.open(*this));
   ASSERT_TRUE(RunUntil([&] { return Active(retry); }, 5));
+  Settle(1);  // the screen's other requests land too
   EXPECT_EQ(Get<engine::Text>(retry + "/Label")->text, "Couldn't load · Retry");
   EXPECT_FALSE(screen.content(*this));
+  if (screen.retry)
+    EXPECT_FALSE(Active(std::string("Canvas/") + screen.view + "/Retry"))
+        << "the screen's own content came";
 
   const auto before = Requests(screen.action);
   ASSERT_FALSE(before.empty());
@@ -260,7 +376,9 @@ TEST_P(OfflineRetryTest, AFailedRequestWithNothingKeptShowsTheRetryWhichSendsThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OfflineRetryTest, testing::ValuesIn(kRetryScreens),
-                         [](const auto& info) { return std::string(info.param.view); });
+                         [](const auto& info) {
+                           return std::string(info.param.view) + (info.param.retry ? "Strip" : "");
+                         });
 
 // A failure belongs to the showing it was sent from: another place's details, opened after the
 // first was left, show their own content and no retry.
