@@ -67,6 +67,17 @@ class OfflineScreensTest : public DirectoryTest, public testing::WithParamInterf
   screens::MenuController& Home() const {
     return *Get<screens::MenuController>("Canvas/MenuPrincipal");
   }
+  // A start whose categories fail with nothing kept, up to the home's message.
+  bool StartWithFailedCategories() {
+    devserver::Fault down;
+    down.kind = devserver::FaultKind::kHttpStatus;
+    if (!StartApp()) return false;
+    backend().SetFault("GETCATEGORIES", down);
+    RS().GetStates();
+    if (!RunUntil([&] { return DM().allEstados.size() >= 3; })) return false;
+    RS().NewLogin("30", "Mexico", "Other");
+    return RunUntil([&] { return Active("Canvas/MenuPrincipal/Retry"); });
+  }
 };
 
 TEST_P(OfflineScreensTest, TheBarShowsKeptRepliesUntilTheNetworkReturnsAndTheHomeAsksAgainOnce) {
@@ -120,15 +131,10 @@ TEST_P(OfflineScreensTest, AFailureWithNothingKeptOffersARetryThatSendsTheSameRe
 // destination picked, or the home asking again when the detection ends), it goes and the tiles
 // take taps.
 TEST_P(OfflineScreensTest, TheHomesRetryGoesOnceTheCategoriesComeAnotherWay) {
+  ASSERT_TRUE(StartWithFailedCategories());
   devserver::Fault down;
   down.kind = devserver::FaultKind::kHttpStatus;
-  ASSERT_TRUE(StartApp());
-  backend().SetFault("GETCATEGORIES", down);
-  RS().GetStates();
-  ASSERT_TRUE(RunUntil([&] { return DM().allEstados.size() >= 3; }));
-  RS().NewLogin("30", "Mexico", "Other");
   const std::string retry = "Canvas/MenuPrincipal/Retry";
-  ASSERT_TRUE(RunUntil([&] { return Active(retry); }));
   // Each way comes from a failure for a destination with nothing kept.
   struct Way {
     const char* name;
@@ -161,14 +167,7 @@ TEST_P(OfflineScreensTest, TheHomesRetryGoesOnceTheCategoriesComeAnotherWay) {
 // A retry asks with the form the screen would send now: the destination shown, not the one
 // the failure was sent for.
 TEST_P(OfflineScreensTest, TheRetryAsksForTheDestinationShownNow) {
-  devserver::Fault down;
-  down.kind = devserver::FaultKind::kHttpStatus;
-  ASSERT_TRUE(StartApp());
-  backend().SetFault("GETCATEGORIES", down);
-  RS().GetStates();
-  ASSERT_TRUE(RunUntil([&] { return DM().allEstados.size() >= 2; }));
-  RS().NewLogin("30", "Mexico", "Other");
-  ASSERT_TRUE(RunUntil([&] { return Active("Canvas/MenuPrincipal/Retry"); }));
+  ASSERT_TRUE(StartWithFailedCategories());
   const std::string failed_for = FieldOf(Requests("GETCATEGORIES").back(), "CITY");
 
   backend().ClearFaults();
