@@ -31,6 +31,8 @@ std::string CommandLineHelp() {
          "  --body-limit BYTES  largest request body (default 65536)\n"
          "  --workers N         request threads (default 32)\n"
          "  --read-timeout MS   --write-timeout MS   socket time-outs (default 500, 1000)\n"
+         "  --head-deadline MS  a request's whole head must come within this (default 2000)\n"
+         "  --per-address N     connections of one client address at once (default 64)\n"
          "  --fault TARGET:KIND[:VALUE[:COUNT]]  spoil replies of an action, GEOCODE or\n"
          "                      PICTURES; KIND is delay, http, status, malformed, truncated,\n"
          "                      close, status-text, html or bare (repeatable)\n"
@@ -97,6 +99,14 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       auto n = number(1, 256);
       if (!n.ok()) return R::Fail(n.error());
       s.worker_threads = n.value();
+    } else if (flag == "--head-deadline") {
+      auto n = number(1, 600000);
+      if (!n.ok()) return R::Fail(n.error());
+      s.head_deadline_ms = n.value();
+    } else if (flag == "--per-address") {
+      auto n = number(1, 4096);
+      if (!n.ok()) return R::Fail(n.error());
+      s.connections_per_address = n.value();
     } else if (flag == "--read-timeout" || flag == "--write-timeout") {
       auto n = number(1, 600000);
       if (!n.ok()) return R::Fail(n.error());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "devserver/demo_data.hpp"
+#include "devserver/guarded_http.hpp"
 #include "devserver/passwords.hpp"
 #include "devserver/protocol.hpp"
 #include "devserver/schema.hpp"
@@ -14,10 +15,24 @@
 
 namespace devserver {
 
+namespace {
+
+HeadLimits LimitsOf(const Settings& s) {
+  HeadLimits limits;
+  limits.deadline = std::chrono::milliseconds(s.head_deadline_ms);
+  limits.per_address = s.connections_per_address;
+  limits.workers = s.worker_threads;
+  limits.read_timeout = std::chrono::milliseconds(s.read_timeout_ms);
+  limits.write_timeout = std::chrono::milliseconds(s.write_timeout_ms);
+  return limits;
+}
+
+}  // namespace
+
 struct Server::Impl {
-  explicit Impl(Settings settings) : state(std::move(settings)) {}
+  explicit Impl(Settings settings) : state(std::move(settings)), http(LimitsOf(state.settings)) {}
   ServerState state;
-  httplib::Server http;
+  GuardedHttpServer http;
   std::thread listener;
   std::atomic<bool> listening_ended{false};
   socket_t listening_socket = INVALID_SOCKET;  // the bound socket, seen when it was made
@@ -35,8 +50,6 @@ namespace {
 constexpr int kListenBacklog = 128;
 
 void Configure(httplib::Server& http, const Settings& s, socket_t& bound) {
-  const size_t workers = static_cast<size_t>(std::max(1, s.worker_threads));
-  http.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   http.set_payload_max_length(s.body_limit);
   // Address reuse only: with the library's default port sharing, a second server on a busy
   // port would start and silently take half of the first one's connections.
@@ -45,13 +58,6 @@ void Configure(httplib::Server& http, const Settings& s, socket_t& bound) {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     bound = sock;
   });
-  http.set_read_timeout(s.read_timeout_ms / 1000, (s.read_timeout_ms % 1000) * 1000);
-  http.set_write_timeout(s.write_timeout_ms / 1000, (s.write_timeout_ms % 1000) * 1000);
-  // One request per connection: an idle kept-alive connection would hold a worker for a whole
-  // second, and the app sends bursts of parallel requests. On loopback reconnecting is cheap.
-  http.set_keep_alive_max_count(1);
-  // The library waits this long (5 s by default) for a connection's first byte, holding a worker.
-  http.set_keep_alive_timeout(1);
   // Every error reply carries the failure "STATUS" too, unless a route wrote its own body.
   http.set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
@@ -172,6 +178,7 @@ void Server::Stop() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (impl_->listener.joinable()) impl_->listener.join();
+  impl_->http.StopConnections();
   impl_->started = false;
   impl_->stopped = true;
 }

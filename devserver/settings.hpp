@@ -57,10 +57,13 @@ struct Settings {
   std::string geocoding_key = "paseo-dev-key";
   std::string public_url;  // prefix of every address in replies; empty: "http://host:port/"
   size_t body_limit = 64 * 1024;
-  // Enough workers that a few idle or slow connections, each holding one until its read times
-  // out, leave others for good requests; short socket time-outs so that such a connection is
-  // let go (and a stop waits for it) well within a second.
+  // Workers only get connections whose request head is whole: the heads are read by one thread
+  // that waits on them all, each head within head_deadline_ms of its connection's accept (and
+  // its body within as long again). A client address has connections_per_address at once.
   int worker_threads = 32;
+  int head_deadline_ms = 2000;
+  int connections_per_address = 64;
+  // Each read and write of a worker; short, so that a stop waits well under a second.
   int read_timeout_ms = 500;
   int write_timeout_ms = 1000;
   // Tiles with their border and address drawn, for tests; a visitor sees plain maps.

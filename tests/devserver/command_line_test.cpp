@@ -47,9 +47,11 @@ const Case kCases[] = {
               c.settings.host == "0.0.0.0";
      }},
     {"Limits",
-     {"--body-limit", "2048", "--workers", "2", "--read-timeout", "100", "--concurrent-hashes",
-      "2"},
+     {"--body-limit", "2048", "--workers", "2", "--read-timeout", "100", "--concurrent-hashes", "2",
+      "--head-deadline", "1500", "--per-address", "8"},
      [](const CommandLine& c) {
+       if (c.settings.head_deadline_ms != 1500 || c.settings.connections_per_address != 8)
+         return false;
        return c.settings.body_limit == 2048 && c.settings.worker_threads == 2 &&
               c.settings.concurrent_hashes == 2 && c.settings.read_timeout_ms == 100;
      }},
