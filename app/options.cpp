@@ -163,6 +163,9 @@ constexpr FlagOption kFlags[] = {
      "show the whole device log, not only warnings and errors"},
     {"--reset", "", &Options::reset, "move the data and cache directories aside, then exit"},
     {"--demo", "", &Options::demo, "show the shell's test layout instead of the app"},
+    {"--simulate-facebook", "", &Options::simulate_facebook,
+     "for tests and driver scripts: Facebook sign-in through a simulated SDK, as a made-up "
+     "account"},
 };
 
 const FlagOption* FindFlag(std::string_view arg) {

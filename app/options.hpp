@@ -33,6 +33,9 @@ struct Options {
   bool verbose = false;  // the whole device log on the terminal, not only warnings and errors
   bool reset = false;    // move the data and the cache aside, then exit
   bool demo = false;     // the shell's test layout instead of the app
+  // Facebook sign-in through the simulated SDK (a made-up account): for tests and driver
+  // scripts only.
+  bool simulate_facebook = false;
   std::string script;
   std::string shots_dir = "shots";
   std::string log_file;

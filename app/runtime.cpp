@@ -146,9 +146,10 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   http_.SetUserAgent("Paseo/" + settings_.app_version + " (city guide)");
   StartMapTiles(cache_usable);
 
+  StartFacebook(options);
   platform_ = std::unique_ptr<core::Platform>(
       new core::Platform{http_, *stores_.preferences, phone.device, phone.log, phone.alerts,
-                         facebook_, shell_.navigator(), settings_});
+                         *facebook_, shell_.navigator(), settings_});
   // The picture cache's directory; without one pictures are kept for the run only.
   if (cache_usable) platform_->files = cache_files_.get();
   platform_->protected_storage = &*stores_.protected_storage;  // the stored sign-in
@@ -180,6 +181,17 @@ void Runtime::ShowStartNotices() {
       lines += "\n" + platform::PrintableText(ignored.file) + ":" + std::to_string(ignored.line) +
                ": " + ignored.reason;
     alerts.Show(text("Settings ignored"), lines);
+  }
+}
+
+void Runtime::StartFacebook(const Options& options) {
+  // The simulated SDK signs every visitor in as one made-up account: only when asked for.
+  if (options.simulate_facebook) {
+    auto simulated = std::make_unique<platform::SimulatedFacebookSdk>();
+    simulated_facebook_ = simulated.get();
+    facebook_ = std::move(simulated);
+  } else {
+    facebook_ = std::make_unique<platform::UnavailableFacebookSdk>();
   }
 }
 
@@ -303,7 +315,7 @@ void Runtime::BeforeFrame() {
   if (network_pace_.count() > 0) platform::ReplyReader::Shared().WaitIdle(network_pace_);
   http_.Poll();
   if (map_tiles_) map_tiles_->Poll(shell_.world().time());
-  facebook_.Poll();
+  facebook_->Poll();
 }
 
 }  // namespace app

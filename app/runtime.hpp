@@ -23,6 +23,7 @@
 #include "platform/preferences.hpp"
 #include "platform/protected_storage.hpp"
 #include "platform/settings.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 #include "platform/tile_store.hpp"
 
 namespace devserver {
@@ -69,7 +70,9 @@ class Runtime {
   // goes under directories().cache, rooted in cache_files().
   const UserDirectories& directories() const { return directories_; }
   platform::Files& cache_files() { return *cache_files_; }
-  platform::FacebookSdk& facebook() { return facebook_; }
+  platform::FacebookSdk& facebook() { return *facebook_; }
+  // The simulated SDK, when the options asked for it; else none.
+  platform::SimulatedFacebookSdk* simulated_facebook() { return simulated_facebook_; }
   MapTiles& map_tiles() { return *map_tiles_; }
   core::Platform& platform() { return *platform_; }
   // The embedded development backend; none when the app talks to an external one.
@@ -84,6 +87,8 @@ class Runtime {
                            core::SettingValues& values);
   std::string LoadScene(const RuntimeConfig& config);
   void StartMapTiles(bool cache_usable);
+  // The simulated SDK when the options ask for it; else a build without a Facebook provider.
+  void StartFacebook(const Options& options);
   // Tells the visitor, once, of what the data directory's opening could not keep and of the
   // settings lines left out.
   void ShowStartNotices();
@@ -91,7 +96,8 @@ class Runtime {
   Shell& shell_;
   core::AppSettings settings_;
   platform::Http http_;
-  platform::FacebookSdk facebook_;
+  std::unique_ptr<platform::FacebookSdk> facebook_;
+  platform::SimulatedFacebookSdk* simulated_facebook_ = nullptr;  // facebook_, when simulated
   UserDirectories directories_;
   std::unique_ptr<platform::Files> files_;
   std::unique_ptr<platform::Files> cache_files_;

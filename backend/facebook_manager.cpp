@@ -6,6 +6,8 @@
 #include "core/platform.hpp"
 #include "core/singleton_manager.hpp"
 #include "engine/world.hpp"
+#include "localization/lenguaje_manager.hpp"
+#include "platform/alert_dialog.hpp"
 #include "platform/facebook_sdk.hpp"
 #include "platform/log.hpp"
 
@@ -20,7 +22,21 @@ RequestSystem* Client() {
   return holder ? holder->RS.get() : nullptr;
 }
 
+localization::LENGUAJE CurrentLenguaje() {
+  const auto& holder = core::SingletonManager::singleton;
+  return holder && holder->LM ? holder->LM->currentLenguage : localization::LENGUAJE::NONE;
+}
+
+constexpr std::string_view kFacebookUnavailableLine =
+    "Facebook sign-in is not available in this build";
+
 }  // namespace
+
+platform::Alert FacebookUnavailableAlert(localization::LENGUAJE lenguaje) {
+  if (lenguaje == localization::LENGUAJE::SPANISH)
+    return {"Facebook", "El inicio de sesión con Facebook no está disponible en esta versión."};
+  return {"Facebook", "Facebook sign-in is not available in this build."};
+}
 
 core::Platform* FacebookManager::PlatformInUse() const {
   if (platform) return platform;
@@ -44,6 +60,10 @@ void FacebookManager::OnCreate() {
     return;
   }
   AutoLoginEnabled = p->settings.facebook_auto_login;
+  if (!p->facebook.Available()) {
+    Info(kFacebookUnavailableLine);
+    return;
+  }
   if (p->facebook.IsLoggedIn()) {
     AmILoggedIn = true;
     return;
@@ -67,12 +87,21 @@ void FacebookManager::OnInitialized() {
 }
 
 void FacebookManager::LogIn(bool IsClicked) {
+  core::Platform* p = PlatformInUse();
+  if (p && !p->facebook.Available()) {
+    // Nothing to sign in with: a tap is told so, and nothing reaches the backend.
+    Info(kFacebookUnavailableLine);
+    if (IsClicked) {
+      const platform::Alert alert = FacebookUnavailableAlert(CurrentLenguaje());
+      p->alerts.Show(alert.title, alert.text);
+    }
+    return;
+  }
   Info("Logging....");
   std::vector<std::string> permissions;
   if (fbCanAccessProfile) permissions.push_back("public_profile");
   if (fbCanAccessEmail) permissions.push_back("email");
   if (fbCanAccessFriends) permissions.push_back("user_friends");
-  core::Platform* p = PlatformInUse();
   if (!p || !(IsClicked || AutoLoginEnabled)) return;
   p->facebook.LogInWithReadPermissions(
       std::move(permissions),

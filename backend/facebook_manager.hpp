@@ -9,6 +9,8 @@
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
+#include "localization/lenguaje.hpp"
+#include "platform/alert_dialog.hpp"
 
 namespace core {
 struct Platform;
@@ -19,6 +21,9 @@ struct FacebookGraphResult;
 }  // namespace platform
 
 namespace backend {
+
+// Shown when the Facebook button is tapped in a build without a Facebook provider.
+platform::Alert FacebookUnavailableAlert(localization::LENGUAJE lenguaje);
 
 class FacebookManager : public engine::Component {
  public:
@@ -50,7 +55,8 @@ class FacebookManager : public engine::Component {
   static FacebookManager* Instance() { return instance.get(); }
 
   // Starts the Facebook sign-in; `IsClicked` marks a button press. Without a press it signs in
-  // only when AutoLoginEnabled is set.
+  // only when AutoLoginEnabled is set. Without a Facebook provider a press only tells the
+  // visitor that the sign-in is not available.
   void LogIn(bool IsClicked);
 
   PASEO_COMPONENT(FacebookManager, PASEO_FIELD(fbCanAccessEmail), PASEO_FIELD(fbCanAccessProfile),

@@ -26,11 +26,11 @@
 #include "engine/world.hpp"
 #include "platform/alert_dialog.hpp"
 #include "platform/device.hpp"
-#include "platform/facebook_sdk.hpp"
 #include "platform/files.hpp"
 #include "platform/http.hpp"
 #include "platform/log.hpp"
 #include "platform/preferences.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 
 namespace {
 
@@ -99,7 +99,7 @@ struct App {
   platform::Http http;
   platform::Device device;
   platform::AlertDialogs alerts;
-  platform::FacebookSdk facebook;
+  platform::SimulatedFacebookSdk facebook;
   core::AppSettings settings = *core::ReadAppSettings({}).settings;
   engine::World world;
   engine::Navigator navigator{world};

@@ -14,10 +14,10 @@
 #include "engine/world.hpp"
 #include "platform/alert_dialog.hpp"
 #include "platform/device.hpp"
-#include "platform/facebook_sdk.hpp"
 #include "platform/http.hpp"
 #include "platform/log.hpp"
 #include "platform/preferences.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 
 namespace bench {
 
@@ -41,7 +41,7 @@ class Services {
   platform::Http http;
   platform::Device device;
   platform::AlertDialogs alerts;
-  platform::FacebookSdk facebook;
+  platform::SimulatedFacebookSdk facebook;
   core::AppSettings settings;
   engine::World world;
   engine::Navigator navigator{world};

@@ -1,11 +1,11 @@
 #pragma once
-// The simulated Facebook SDK. Tests and the shell choose how initialisation, sign-in and the
-// profile request turn out; the SDK records what it was asked. As with the real SDK, results
-// arrive later: callbacks run in Poll(), which the frame loop calls, in the order asked.
+// What the app asks of a Facebook SDK. As with the real SDK, results arrive later: callbacks run
+// in Poll(), which the frame loop calls, in the order asked. The simulated SDK
+// (simulated_facebook_sdk.hpp) serves tests and driver scripts; a build without a Facebook
+// provider uses UnavailableFacebookSdk, which signs nobody in.
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,61 +27,46 @@ struct FacebookGraphResult {
   std::map<std::string, std::string> fields;
 };
 
-// How the next sign-in turns out.
-struct FacebookLoginScript {
-  enum class Outcome { Success, Cancel, Error } outcome = Outcome::Success;
-  std::string user_id = "10150000000000001";
-  std::string token = "simulated-access-token";
-  std::vector<std::string> declined;  // permissions the visitor refuses
-  std::string error = "simulated sign-in error";
-};
-
 class FacebookSdk {
  public:
+  virtual ~FacebookSdk() = default;
+
+  // False when this build has no Facebook provider: nothing asked of it reaches anyone.
+  virtual bool Available() const = 0;
   // Only the first request initialises; later ones, and their callbacks, are ignored.
-  void Init(std::function<void()> on_init_complete = {});
-  bool IsInitialized() const { return initialized_; }
-  bool IsLoggedIn() const { return token_.has_value(); }
-  void LogInWithReadPermissions(std::vector<std::string> permissions,
-                                std::function<void(const FacebookLoginResult&)> on_result);
-  void LogOut() { token_.reset(); }
+  virtual void Init(std::function<void()> on_init_complete = {}) = 0;
+  virtual bool IsInitialized() const = 0;
+  virtual bool IsLoggedIn() const = 0;
+  virtual void LogInWithReadPermissions(
+      std::vector<std::string> permissions,
+      std::function<void(const FacebookLoginResult&)> on_result) = 0;
+  virtual void LogOut() = 0;
   // The signed-in user's token; only while IsLoggedIn().
-  const FacebookAccessToken& CurrentAccessToken() const { return *token_; }
+  virtual const FacebookAccessToken& CurrentAccessToken() const = 0;
   // A graph query such as "/me?fields=email,name": the profile's fields named in it.
-  void Api(std::string query, std::function<void(const FacebookGraphResult&)> on_result);
-
+  virtual void Api(std::string query,
+                   std::function<void(const FacebookGraphResult&)> on_result) = 0;
   // Delivers the pending results. Call once per frame.
-  void Poll();
+  virtual void Poll() = 0;
+};
 
-  // How the simulated SDK behaves.
-  void set_init_succeeds(bool succeeds) { init_succeeds_ = succeeds; }
-  void set_next_login(FacebookLoginScript script) { next_login_ = std::move(script); }
-  void set_profile(std::map<std::string, std::string> profile) { profile_ = std::move(profile); }
-  void set_graph_error(std::string error) { graph_error_ = std::move(error); }
-  // A user already signed in when the app starts.
-  void SignInBeforehand(FacebookAccessToken token) { token_ = std::move(token); }
-
-  // What it was asked.
-  int init_requests() const { return init_requests_; }
-  const std::vector<std::vector<std::string>>& login_requests() const { return login_requests_; }
-  const std::vector<std::string>& graph_queries() const { return graph_queries_; }
+// No Facebook provider in this build: never initialised, never signed in, and asking to sign in
+// or for the profile gets no answer.
+class UnavailableFacebookSdk final : public FacebookSdk {
+ public:
+  bool Available() const override { return false; }
+  void Init(std::function<void()>) override {}
+  bool IsInitialized() const override { return false; }
+  bool IsLoggedIn() const override { return false; }
+  void LogInWithReadPermissions(std::vector<std::string>,
+                                std::function<void(const FacebookLoginResult&)>) override {}
+  void LogOut() override {}
+  const FacebookAccessToken& CurrentAccessToken() const override { return none_; }
+  void Api(std::string, std::function<void(const FacebookGraphResult&)>) override {}
+  void Poll() override {}
 
  private:
-  FacebookGraphResult Answer(const std::string& query) const;
-
-  bool init_succeeds_ = true;
-  bool initialized_ = false;
-  int init_requests_ = 0;
-  std::optional<FacebookAccessToken> token_;
-  FacebookLoginScript next_login_;
-  std::map<std::string, std::string> profile_ = {{"name", "Ana Pérez"},
-                                                 {"first_name", "Ana"},
-                                                 {"last_name", "Pérez"},
-                                                 {"email", "ana@example.com"}};
-  std::string graph_error_;
-  std::vector<std::function<void()>> pending_;
-  std::vector<std::vector<std::string>> login_requests_;
-  std::vector<std::string> graph_queries_;
+  FacebookAccessToken none_;
 };
 
 }  // namespace platform

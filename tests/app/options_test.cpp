@@ -89,6 +89,10 @@ const Case kCases[] = {
      {"--version", "--verbose", "--reset"},
      [](const Options& o) { return o.version && o.verbose && o.reset; }},
     {"QuietByDefault", {}, [](const Options& o) { return !o.verbose && !o.reset && !o.version; }},
+    {"NoSimulatedFacebookByDefault", {}, [](const Options& o) { return !o.simulate_facebook; }},
+    {"SimulatedFacebook",
+     {"--simulate-facebook"},
+     [](const Options& o) { return o.simulate_facebook; }},
     {"GeocodingUrl",
      {"--geocoding-url", "http://127.0.0.1:8080"},
      [](const Options& o) { return o.geocoding_url == "http://127.0.0.1:8080"; }},
@@ -143,6 +147,11 @@ TEST(OptionsHelpTest, ListsEveryOption) {
                            "--time",    "--scale",    "--version",
                            "--verbose", "--reset",    "--geocoding-url"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
+  // The simulated sign-in is a made-up account: its line says it is for tests.
+  const std::size_t simulated = help.find("--simulate-facebook");
+  ASSERT_NE(simulated, std::string::npos);
+  EXPECT_NE(help.substr(simulated, help.find('\n', simulated) - simulated).find("for tests"),
+            std::string::npos);
 }
 
 TEST(OptionsErrorTest, NamesTheOffendingArgument) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/facebook_sdk.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 #include "tests/backend/account_fixture.hpp"
 
 namespace backend_test {
@@ -37,10 +37,10 @@ class FacebookTest : public AccountTest {
     object.SetActive(true);
     return fb;
   }
-  platform::FacebookSdk& Sdk(const FacebookManager& fb) {
+  platform::SimulatedFacebookSdk& Sdk(const FacebookManager& fb) {
     return fb.platform ? sdk : phone.facebook;
   }
-  bool Run(platform::FacebookSdk& used) {
+  bool Run(platform::SimulatedFacebookSdk& used) {
     for (int i = 0; i < 10; ++i) {
       used.Poll();
       phone.facebook.Poll();
@@ -55,7 +55,7 @@ class FacebookTest : public AccountTest {
     return lines;
   }
 
-  platform::FacebookSdk sdk;
+  platform::SimulatedFacebookSdk sdk;
   core::AppSettings settings = phone.settings;
   core::Platform own;
 };
@@ -97,7 +97,7 @@ TEST_F(FacebookTest, InitialisationDecidesTheAutomaticSignIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sdk = platform::FacebookSdk();
+    sdk = platform::SimulatedFacebookSdk();
     sdk.set_init_succeeds(c.init_succeeds);
     settings.facebook_auto_login = c.auto_login;
     phone.settings.facebook_auto_login = c.auto_login;
@@ -247,6 +247,42 @@ TEST_F(FacebookTest, ProfileErrorIsLoggedAndLeavesTheProfileEmpty) {
   EXPECT_EQ(FacebookLines().back(), "graph unavailable");
   EXPECT_EQ(fb.myName, "");
   EXPECT_EQ(Received("LOGINFB").size(), 1u);
+}
+
+// A build without a Facebook provider: nothing is initialised or signed in, even with the
+// automatic sign-in on; a tap tells the visitor in their language, and nothing reaches the
+// backend.
+TEST_F(FacebookTest, WithoutAProviderATapIsToldAndNothingIsSent) {
+  platform::UnavailableFacebookSdk none;
+  settings.facebook_auto_login = true;
+  core::Platform without{phone.http, phone.preferences, phone.device, phone.log, phone.alerts,
+                         none,       phone.navigator,   settings};
+  engine::SceneObject& object = phone.world.CreateObject("Facebook");
+  object.SetActive(false);
+  auto& fb = object.AddComponent<FacebookManager>();
+  fb.platform = &without;
+  object.SetActive(true);
+  ASSERT_TRUE(Run(sdk));
+  EXPECT_FALSE(fb.IsSDKReady);
+  EXPECT_TRUE(phone.alerts.shown().empty()) << "told without a tap";
+
+  using localization::LENGUAJE;
+  for (LENGUAJE lenguaje : {LENGUAJE::ENGLISH, LENGUAJE::SPANISH}) {
+    lm->currentLenguage = lenguaje;
+    fb.LogIn(false);
+    fb.LogIn(true);
+    ASSERT_TRUE(Run(sdk));
+    const platform::Alert expected = backend::FacebookUnavailableAlert(lenguaje);
+    ASSERT_FALSE(phone.alerts.shown().empty());
+    EXPECT_EQ(phone.alerts.shown().back().title, expected.title);
+    EXPECT_EQ(phone.alerts.shown().back().text, expected.text);
+  }
+  EXPECT_EQ(phone.alerts.shown().size(), 2u);  // one per tap, none for LogIn(false)
+  EXPECT_NE(backend::FacebookUnavailableAlert(LENGUAJE::SPANISH).text,
+            backend::FacebookUnavailableAlert(LENGUAJE::ENGLISH).text);
+  EXPECT_TRUE(Received("LOGINFB").empty());
+  EXPECT_EQ(Showing(), "Entry");
+  EXPECT_TRUE(fb.myFbId.empty());
 }
 
 TEST_F(FacebookTest, WithoutAPressOrAutoLoginNothingIsAsked) {

@@ -12,10 +12,10 @@
 #include "engine/world.hpp"
 #include "platform/alert_dialog.hpp"
 #include "platform/device.hpp"
-#include "platform/facebook_sdk.hpp"
 #include "platform/http.hpp"
 #include "platform/log.hpp"
 #include "platform/preferences.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 #include "tests/platform/temp_dir.hpp"
 
 namespace core_test {
@@ -49,7 +49,7 @@ struct TestPlatform {
   platform::Preferences preferences = OpenScratchPreferences(dir.path());
   platform::Device device;
   platform::AlertDialogs alerts;
-  platform::FacebookSdk facebook;
+  platform::SimulatedFacebookSdk facebook;
   core::AppSettings settings = DefaultAppSettings();
   engine::World world;
   engine::Navigator navigator{world};

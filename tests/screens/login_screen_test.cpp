@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/facebook_manager.hpp"
 #include "core/catalogue_records.hpp"
 #include "engine/draw.hpp"
 #include "engine/widgets/input_field.hpp"
@@ -192,30 +193,33 @@ TEST_F(LoginScreenTest, TheIncorrectAlertIsInSpanishUnderSpanish) {
 }
 
 TEST_F(LoginScreenTest, FacebookSignsInThroughTheSdkAndAgainAtTheNextStart) {
+  options.simulate_facebook = true;
   ASSERT_TRUE(OpenLoginScreen());
+  ASSERT_NE(runtime->simulated_facebook(), nullptr);
   platform::FacebookLoginScript script;
   script.user_id = "10150000000000042";
-  runtime->facebook().set_next_login(script);
+  runtime->simulated_facebook()->set_next_login(script);
   EXPECT_EQ(Script("tap Canvas/Login/Facebook"), "");
   ASSERT_TRUE(WaitForView("MenuPrincipal"));
   const auto first = Requests("LOGINFB");
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(runtime->facebook().login_requests().size(), 1u);
+  EXPECT_EQ(runtime->simulated_facebook()->login_requests().size(), 1u);
   EXPECT_EQ(Stored().kind, backend::SignInKind::FACEBOOK);
   EXPECT_EQ(Stored().username, script.user_id);
   const int id = DM().user->id;
 
   // A new run without an SDK session: the login screen waits for the visitor's tap.
   ASSERT_TRUE(Restart());
-  runtime->facebook().set_next_login(script);
+  runtime->simulated_facebook()->set_next_login(script);
   ASSERT_TRUE(WaitForView("Login"));
   RunSeconds(1.5);
   EXPECT_TRUE(Shown("Login"));
-  EXPECT_TRUE(runtime->facebook().login_requests().empty()) << "the prompt opened untapped";
+  EXPECT_TRUE(runtime->simulated_facebook()->login_requests().empty())
+      << "the prompt opened untapped";
   EXPECT_TRUE(Requests("LOGINFB").empty());
   EXPECT_EQ(Script("tap Canvas/Login/Facebook"), "");
   ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
-  EXPECT_EQ(runtime->facebook().login_requests().size(), 1u);
+  EXPECT_EQ(runtime->simulated_facebook()->login_requests().size(), 1u);
   EXPECT_EQ(Requests("LOGINFB").size(), 1u);
   EXPECT_TRUE(Requests("LOGIN").empty());
   EXPECT_EQ(DM().user->id, id);
@@ -224,12 +228,40 @@ TEST_F(LoginScreenTest, FacebookSignsInThroughTheSdkAndAgainAtTheNextStart) {
   ASSERT_TRUE(Restart());
   platform::FacebookAccessToken token;
   token.user_id = script.user_id;
-  runtime->facebook().SignInBeforehand(token);
+  runtime->simulated_facebook()->SignInBeforehand(token);
   ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
-  EXPECT_TRUE(runtime->facebook().login_requests().empty());
+  EXPECT_TRUE(runtime->simulated_facebook()->login_requests().empty());
   EXPECT_EQ(Requests("LOGINFB").size(), 1u);
   EXPECT_EQ(DM().user->id, id);
 }
+
+// The program as shipped has no Facebook provider: a tap says so in the visitor's language and
+// no made-up account reaches the backend.
+class NoFacebookProviderTest : public LoginScreenTest,
+                               public testing::WithParamInterface<const char*> {};
+
+TEST_P(NoFacebookProviderTest, TheButtonSaysSoAndSendsNothing) {
+  const std::string lang = GetParam();
+  options.lang = lang;
+  ASSERT_TRUE(OpenLoginScreen());
+  RunSeconds(1.5);
+  EXPECT_EQ(runtime->simulated_facebook(), nullptr);
+  EXPECT_FALSE(runtime->facebook().Available());
+  const std::size_t alerts = Alerts().shown().size();
+  EXPECT_EQ(Script("tap Canvas/Login/Facebook"), "");
+  RunSeconds(1.0);
+  const platform::Alert expected = backend::FacebookUnavailableAlert(
+      lang == "es" ? localization::LENGUAJE::SPANISH : localization::LENGUAJE::ENGLISH);
+  ASSERT_EQ(Alerts().shown().size(), alerts + 1);
+  EXPECT_EQ(LastAlert(), expected.title + ": " + expected.text);
+  EXPECT_TRUE(Shown("Login"));
+  EXPECT_TRUE(Requests("LOGINFB").empty());
+  EXPECT_TRUE(Requests("LOGIN").empty());
+  EXPECT_EQ(Stored().kind, backend::SignInKind::NONE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NoFacebookProviderTest, testing::Values("en", "es"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(LoginScreenTest, GoogleAndAppleDoNothing) {
   ASSERT_TRUE(OpenLoginScreen());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/facebook_sdk.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 #include "tests/screens/account_fixture.hpp"
 
 namespace soundness_test {
@@ -85,6 +85,7 @@ class SecretsTest : public screens_test::AccountTest {
 
 TEST_F(SecretsTest, NoPasswordTokenOrPhoneIsKeptOrLoggedInClear) {
   options.date = app::CalendarDate{2027, 1, 15};
+  options.simulate_facebook = true;
   ASSERT_TRUE(OpenLoginScreen());
   ASSERT_TRUE(shell->log().AlsoWriteTo(options.data_dir + "/device.log").ok());
   ASSERT_EQ(Script("tap Canvas/Login/Register\n"
@@ -114,7 +115,7 @@ TEST_F(SecretsTest, NoPasswordTokenOrPhoneIsKeptOrLoggedInClear) {
   ASSERT_TRUE(WaitForView("Login"));
   platform::FacebookLoginScript facebook;
   facebook.token = kFacebookToken;
-  runtime->facebook().set_next_login(facebook);
+  runtime->simulated_facebook()->set_next_login(facebook);
   ASSERT_EQ(Script("tap Canvas/Login/Facebook"), "");
   ASSERT_TRUE(WaitForView("MenuPrincipal"));
   RunUntil([&] { return runtime->http().in_flight() == 0; }, 3);

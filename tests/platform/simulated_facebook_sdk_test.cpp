@@ -1,4 +1,4 @@
-#include "platform/facebook_sdk.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ class FacebookSdkTest : public ::testing::Test {
     sdk_.Poll();
     return seen;
   }
-  platform::FacebookSdk sdk_;
+  platform::SimulatedFacebookSdk sdk_;
 };
 
 TEST_F(FacebookSdkTest, OnlyTheFirstInitialisationRequestIsHonoured) {

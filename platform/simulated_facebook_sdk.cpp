@@ -1,10 +1,10 @@
-#include "platform/facebook_sdk.hpp"
+#include "platform/simulated_facebook_sdk.hpp"
 
 #include <algorithm>
 
 namespace platform {
 
-void FacebookSdk::Init(std::function<void()> on_init_complete) {
+void SimulatedFacebookSdk::Init(std::function<void()> on_init_complete) {
   if (++init_requests_ > 1) return;
   pending_.push_back([this, done = std::move(on_init_complete)] {
     initialized_ = init_succeeds_;
@@ -12,7 +12,7 @@ void FacebookSdk::Init(std::function<void()> on_init_complete) {
   });
 }
 
-void FacebookSdk::LogInWithReadPermissions(
+void SimulatedFacebookSdk::LogInWithReadPermissions(
     std::vector<std::string> permissions,
     std::function<void(const FacebookLoginResult&)> on_result) {
   login_requests_.push_back(permissions);
@@ -39,15 +39,15 @@ void FacebookSdk::LogInWithReadPermissions(
       });
 }
 
-void FacebookSdk::Api(std::string query,
-                      std::function<void(const FacebookGraphResult&)> on_result) {
+void SimulatedFacebookSdk::Api(std::string query,
+                               std::function<void(const FacebookGraphResult&)> on_result) {
   graph_queries_.push_back(query);
   pending_.push_back([this, query = std::move(query), done = std::move(on_result)] {
     if (done) done(Answer(query));
   });
 }
 
-FacebookGraphResult FacebookSdk::Answer(const std::string& query) const {
+FacebookGraphResult SimulatedFacebookSdk::Answer(const std::string& query) const {
   FacebookGraphResult result;
   if (!graph_error_.empty()) {
     result.error = graph_error_;
@@ -77,7 +77,7 @@ FacebookGraphResult FacebookSdk::Answer(const std::string& query) const {
   return result;
 }
 
-void FacebookSdk::Poll() {
+void SimulatedFacebookSdk::Poll() {
   // Results asked for by a callback wait for the next Poll().
   std::vector<std::function<void()>> ready = std::move(pending_);
   pending_.clear();
