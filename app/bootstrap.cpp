@@ -21,6 +21,7 @@ std::string Bootstrap(AppWiring& wiring) {
     runtime->set_network_pace(
         std::chrono::milliseconds(static_cast<int>(shell.settings().frame_seconds * 1000)));
   shell.before_frame = [runtime] { runtime->BeforeFrame(); };
+  shell.app_next_due = [runtime] { return runtime->NextDue(); };
   shell.backend_fault = [runtime](const std::string& rule) {
     return runtime->SetBackendFault(rule);
   };

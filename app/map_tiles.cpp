@@ -1,5 +1,8 @@
 #include "app/map_tiles.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/texture.hpp"
 #include "platform/log.hpp"
 #include "platform/tile_store.hpp"
@@ -125,7 +128,16 @@ void MapTiles::Keep(const platform::TileId& tile, Slot& slot, platform::Picture 
   }
 }
 
+double MapTiles::next_retry() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& [tile, slot] : slots_)
+    if (slot.state == TileState::kFailed && last_poll_ - slot.wanted_at <= config_.stale_seconds)
+      due = std::min(due, slot.retry_at);
+  return due;
+}
+
 void MapTiles::Poll(double now) {
+  last_poll_ = now;
   if (store_ && log_) store_->ForwardLog(*log_);
   for (std::size_t i = 0; i < downloads_in_flight_.size();) {
     Download& download = downloads_in_flight_[i];

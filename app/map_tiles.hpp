@@ -70,6 +70,9 @@ class MapTiles {
   void Poll(double now);
   // Tiles on their way: downloading, or waiting for the worker.
   bool busy() const;
+  // When a failed tile that a view wanted at the last poll may be asked again (engine time);
+  // infinity when none waits.
+  double next_retry() const;
   std::uint64_t downloads_started() const { return downloads_; }
   std::size_t downloads_in_flight() const { return downloads_in_flight_.size(); }
   const MapTilesConfig& config() const { return config_; }
@@ -109,6 +112,7 @@ class MapTiles {
   std::deque<platform::TileId> waiting_;  // to download, in the order asked
   std::vector<Download> downloads_in_flight_;
   std::uint64_t downloads_ = 0;
+  double last_poll_ = 0;
   mutable std::mutex handed_mutex_;
   std::vector<Decoded> handed_;
   platform::WorkerThread worker_;  // last: its jobs use everything above until it stops

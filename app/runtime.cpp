@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "app/backend_addresses.hpp"
 #include "app/backend_port.hpp"
@@ -306,6 +307,12 @@ std::string Runtime::SetBackendFault(const std::string& rule) {
   if (!parsed.ok()) return parsed.error();
   backend_->SetFault(parsed.value().target, parsed.value().fault);
   return "";
+}
+
+double Runtime::NextDue() const {
+  if (http_.in_flight() > 0 || (map_tiles_ && map_tiles_->busy())) return 0;
+  if (!map_tiles_) return std::numeric_limits<double>::infinity();
+  return std::max(0.0, map_tiles_->next_retry() - shell_.world().time());
 }
 
 void Runtime::BeforeFrame() {

@@ -53,6 +53,10 @@ class Runtime {
 
   // What the frame loop does before each engine frame: move the exchanges and the SDK along.
   void BeforeFrame();
+  // Seconds until the frame loop must run a frame for what the runtime moves along: 0 while
+  // exchanges are in flight (they move only when polled) or tiles are on their way, else
+  // until a failed map tile may be asked again.
+  double NextDue() const;
   // A fault of the embedded backend, as its --fault option reads it, or "clear" for none.
   std::string SetBackendFault(const std::string& rule);
   // Headless runs advance engine time by a fixed step whatever the wall clock says; with a

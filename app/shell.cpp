@@ -1,5 +1,7 @@
 #include "app/shell.hpp"
 
+#include <algorithm>
+
 #include "engine/input.hpp"
 
 namespace app {
@@ -39,22 +41,28 @@ Shell::Shell(const ShellSettings& settings, std::unique_ptr<render::Display> dis
   });
 }
 
-void Shell::Frame(double dt) {
+bool Shell::Frame(double dt) {
   if (before_frame) before_frame();
   fingers_.Publish(phone_.device.screen);
   world_.Frame(dt);
   AdvanceClock(phone_, world_.time());
   if (phone_.maps) phone_.maps->MakeShownMapsReady();
   overlays_.Sync();
-  Draw();
+  return Draw();
 }
 
-void Shell::Draw() {
-  renderer_.Draw(world_, painter_);
+double Shell::NextDue() const {
+  const double engine_due = world_.NextDue();
+  return app_next_due ? std::min(engine_due, app_next_due()) : engine_due;
+}
+
+bool Shell::Draw() {
+  const bool changed = renderer_.Draw(world_, painter_);
   if (!fonts_.last_error().empty() && !font_error_logged_) {
     font_error_logged_ = true;
     phone_.log.WriteError("font: " + fonts_.last_error());
   }
+  return changed;
 }
 
 std::string Shell::SaveShot(const std::string& path) {

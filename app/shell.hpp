@@ -46,14 +46,19 @@ class Shell {
   const ShellSettings& settings() const { return settings_; }
   bool headless() const { return display_->window() == nullptr; }
 
-  // One engine frame of `dt` seconds, the phone's side of it, then the drawing of its result.
-  void Frame(double dt);
+  // One engine frame of `dt` seconds, the phone's side of it, then the drawing of its result;
+  // true when the picture changed.
+  bool Frame(double dt);
   // Runs before each engine frame: the app's exchanges and SDK move along here.
   std::function<void()> before_frame;
+  // Seconds until the app's own next timed work outside the engine (see Runtime::NextDue).
+  std::function<double()> app_next_due;
+  // Seconds until the next frame has work: the engine's and the app's, the nearer.
+  double NextDue() const;
   // Sets ("TARGET:KIND[:VALUE[:COUNT]]") or clears ("clear") a fault of the embedded backend;
   // empty on success, else the reason. None when the app runs without one.
   std::function<std::string(const std::string& rule)> backend_fault;
-  void Draw();
+  bool Draw();
   // Writes the last drawn frame; empty on success, else the reason.
   std::string SaveShot(const std::string& path);
 

@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
+#include "app/frame_loop.hpp"
 #include "app/shell.hpp"
 #include "engine/input.hpp"
+#include "platform/loop_wake.hpp"
 
 namespace app {
 
@@ -35,14 +39,52 @@ double FramePacer::Next() {
   return std::min(elapsed, max_);
 }
 
+namespace {
+
+double SteadySeconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Blocks in SDL (not a sleep-and-look loop) until an event is queued or the time is up.
+bool WaitForEvent(double seconds) {
+  if (std::isinf(seconds)) return SDL_WaitEvent(nullptr) == 1;
+  const int ms = static_cast<int>(std::ceil(seconds * 1000));
+  if (ms <= 0) return SDL_PollEvent(nullptr) == 1;
+  return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+}  // namespace
+
 int RunWindow(Shell& shell) {
-  FramePacer pacer(shell.settings().frame_seconds, shell.settings().max_frame_seconds);
-  while (PumpEvents(shell)) {
-    // Engine time, and so the fixed-rate steps, follow the wall clock here.
-    shell.Frame(pacer.Next());
-    shell.display().Present();
-  }
-  return 0;
+  // Workers that hand something back post an event, which ends the loop's wait; one queued
+  // is enough, so a burst of hand-backs does not fill the queue.
+  static const Uint32 wake_event = SDL_RegisterEvents(1);
+  static std::atomic<bool> wake_queued{false};
+  platform::SetLoopWake([] {
+    if (wake_event == static_cast<Uint32>(-1) || wake_queued.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wake_event;
+    if (SDL_PushEvent(&event) != 1) wake_queued = false;
+  });
+  LoopPort port;
+  port.now = SteadySeconds;
+  port.wait = WaitForEvent;
+  port.pump = [&shell] {
+    wake_queued = false;
+    return PumpEvents(shell);
+  };
+  // Engine time, and so the fixed-rate steps, follow the wall clock here.
+  port.frame = [&shell](double dt) { return shell.Frame(dt); };
+  port.present = [&shell] { shell.display().Present(); };
+  port.next_due = [&shell] { return shell.NextDue(); };
+  LoopTiming timing;
+  timing.frame_seconds = shell.settings().frame_seconds;
+  timing.max_frame_seconds = shell.settings().max_frame_seconds;
+  FrameLoop loop(std::move(port), timing);
+  const int code = loop.Run();
+  platform::SetLoopWake({});
+  return code;
 }
 
 }  // namespace app

@@ -110,6 +110,13 @@ void RequestSystem::OnFrame() {
   if (canvas) canvas->SetActive(query > 0);
 }
 
+double RequestSystem::NextDueTime() const {
+  // Requests wait for the first second of the clock; after it the timer decides nothing.
+  if (timer >= 1.0f) return engine::Component::NextDueTime();
+  const float step = static_cast<float>(world().clock().fixed_step);
+  return world().TimeOfFixedStep(engine::FixedStepsUntil(timer, 1.0f, step, true));
+}
+
 void RequestSystem::OnFixedStep() {
   timer += static_cast<float>(world().clock().fixed_step);
 }

@@ -189,6 +189,8 @@ class RequestSystem : public engine::Component {
     return RequestActionsName[static_cast<std::size_t>(action)];
   }
   static std::array<std::string, kActionCount> ActionNames();
+  // Until the clock's first second has passed, the fixed step that ends it.
+  double NextDueTime() const override;
 
   // The addresses come from the settings at creation, not from the layout.
   PASEO_COMPONENT(RequestSystem, PASEO_FIELD(canvas))

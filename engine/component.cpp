@@ -1,6 +1,7 @@
 #include "engine/component.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/lifecycle.hpp"
 #include "engine/widgets/rect_transform.hpp"
@@ -17,6 +18,10 @@ Component::Component() = default;
 Component::~Component() {
   // Frames go before the rest of the component, so locals never outlive their owner.
   for (auto& slot : tasks_) slot->task.Reset();
+}
+
+double Component::NextDueTime() const {
+  return std::numeric_limits<double>::infinity();
 }
 
 World& Component::world() const {

@@ -47,6 +47,11 @@ class Component : public Referable {
 
   virtual const ComponentType& component_type() const = 0;
 
+  // Engine time at which a per-frame or fixed step of this shown component next does timed
+  // work of its own (a timer counted in steps); infinity when it only answers to what others
+  // change. A loop that rests between frames wakes for it.
+  virtual double NextDueTime() const;
+
  protected:
   // When the object first becomes active in hierarchy (even if the component is disabled).
   virtual void OnCreate() {}
@@ -81,7 +86,7 @@ class Component : public Referable {
   bool no_fixed_step_ = false;
   bool in_task_holders_ = false;
   std::size_t walk_index_ = 0;  // position in the last walk, for the order of task holders
-  int resuming_ = 0;  // inside ResumeTasks: slots are not erased meanwhile
+  int resuming_ = 0;            // inside ResumeTasks: slots are not erased meanwhile
   std::vector<std::unique_ptr<TaskSlot>> tasks_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/input.hpp"
@@ -213,8 +214,7 @@ void Lifecycle::RunFixedSteps(World& world, double dt) {
     world.fixed_accumulator_ -= clock.fixed_step;
     clock.fixed_time += clock.fixed_step;
     UpdateLists(world);
-    RunStep(world.fixed_steps_, &Component::OnFixedStep, "OnFixedStep",
-            &Component::no_fixed_step_);
+    RunStep(world.fixed_steps_, &Component::OnFixedStep, "OnFixedStep", &Component::no_fixed_step_);
   }
   if (world.fixed_accumulator_ < 0) world.fixed_accumulator_ = 0;
 }
@@ -235,9 +235,10 @@ void Lifecycle::RunTasks(World& world) {
   UpdateLists(world);
   auto& list = world.task_holders_;
   if (world.task_holders_unsorted_) {
-    std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-      return (a ? a->walk_index_ : 0) < (b ? b->walk_index_ : 0);
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) {
+                       return (a ? a->walk_index_ : 0) < (b ? b->walk_index_ : 0);
+                     });
     world.task_holders_unsorted_ = false;
   }
   const std::size_t count = list.size();
@@ -288,6 +289,32 @@ void Lifecycle::CompactTasks(Component& c) {
   if (c.resuming_ > 0) return;
   std::erase_if(c.tasks_,
                 [](const auto& s) { return !s->running && (s->stopped || s->task.done()); });
+}
+
+double Lifecycle::NextDue(const World& world) {
+  if (world.walk_dirty_ || !world.doomed_objects_.empty() || !world.doomed_components_.empty())
+    return 0;
+  for (const auto& ref : world.first_frames_)
+    if (const Component* c = ref.get(); c && c->shown_ && !c->first_frame_done_) return 0;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& ref : world.task_holders_) {
+    const Component* c = ref.get();
+    if (c == nullptr) continue;
+    for (const auto& slot : c->tasks_) {
+      if (slot->stopped || slot->task.done()) continue;
+      try {
+        due = std::min(due, slot->task.DueIn(world.clock_));
+      } catch (...) {
+        return 0;  // the next frame's resumption reports the failing condition
+      }
+    }
+  }
+  const double now = world.clock_.time;
+  for (const auto* list : {&world.frames_, &world.fixed_steps_})
+    for (const auto& ref : *list)
+      if (const Component* c = ref.get(); c && c->shown_ && c->first_frame_done_)
+        due = std::min(due, std::max(0.0, c->NextDueTime() - now));
+  return due;
 }
 
 // ---- Destruction ----------------------------------------------------------------------------

@@ -71,6 +71,8 @@ class Lifecycle {
   static void RunFixedSteps(World& world, double dt);
   static void FlushDestruction(World& world);
   static void RunLayout(World& world);
+  // What World::NextDue answers.
+  static double NextDue(const World& world);
   // Drops finished and stopped task slots, unless the component is resuming its tasks.
   static void CompactTasks(Component& component);
 

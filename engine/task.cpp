@@ -1,6 +1,8 @@
 #include "engine/task.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace engine {
 
@@ -41,6 +43,15 @@ bool Task::Ready(const Clock& clock) const {
   if (w.deadline < 0 && !w.condition) return true;
   if (w.deadline >= 0 && clock.time >= w.deadline) return true;
   return w.condition && w.condition();
+}
+
+double Task::DueIn(const Clock& clock) const {
+  if (!handle_ || handle_.done()) return std::numeric_limits<double>::infinity();
+  const TaskWait& w = handle_.promise().wait;
+  if (w.deadline < 0 && !w.condition) return 0;
+  if (w.condition && w.condition()) return 0;
+  if (w.deadline < 0) return std::numeric_limits<double>::infinity();
+  return std::max(0.0, w.deadline - clock.time);
 }
 
 const std::string& Task::error() const {

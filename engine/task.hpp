@@ -58,6 +58,10 @@ class Task {
   void Resume(const Clock& clock);
   // True when the wait recorded at the last suspension is over.
   bool Ready(const Clock& clock) const;
+  // Engine seconds from now until the wait is over by itself: 0 when the next frame resumes
+  // it, infinity while it waits only on a condition that is false now (what makes it true
+  // comes from elsewhere and wakes the loop).
+  double DueIn(const Clock& clock) const;
   const std::string& error() const;
   void Reset();
 

@@ -12,6 +12,10 @@ namespace engine {
 
 World::World() : input_(std::make_unique<Input>(*this)) {}
 
+double World::NextDue() const {
+  return Lifecycle::NextDue(*this);
+}
+
 World::~World() {
   // Everything goes through its hide and destroy steps, kept objects included.
   for (auto& root : roots_) Destroy(*root);

@@ -52,6 +52,15 @@ class World {
   std::uint64_t frame_count() const { return clock_.frame; }
   void SetTime(double time) { clock_.time = time; }
   void SetFixedStep(double seconds) { clock_.fixed_step = seconds; }
+  // Engine seconds from now until the next frame has work that time alone brings: 0 when the
+  // next frame has some anyway (objects to start or destroy, tasks resuming, ready conditions),
+  // else the nearest task deadline or component timer (Component::NextDueTime); infinity when
+  // only something from outside (input, a worker's hand-back) can bring work.
+  double NextDue() const;
+  // Engine time at which the `n`th fixed step from now runs (n >= 1).
+  double TimeOfFixedStep(int n) const {
+    return clock_.time + n * clock_.fixed_step - fixed_accumulator_;
+  }
 
   Input& input() { return *input_; }
   // Logical screen size in pixels; root objects are laid out against it.

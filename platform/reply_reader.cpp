@@ -1,5 +1,7 @@
 #include "platform/reply_reader.hpp"
 
+#include "platform/loop_wake.hpp"
+
 namespace platform {
 
 ReplyReader::ReplyReader(std::size_t workers, std::size_t kept_capacity)
@@ -59,6 +61,7 @@ void ReplyReader::Work(std::size_t) {
       --pending_;
     }
     idle_.notify_all();
+    WakeLoop();  // the task waiting on it resumes in the next frame
   }
 }
 

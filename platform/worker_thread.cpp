@@ -1,5 +1,7 @@
 #include "platform/worker_thread.hpp"
 
+#include "platform/loop_wake.hpp"
+
 namespace platform {
 
 WorkerThread::WorkerThread() : thread_([this] { Run(); }) {}
@@ -37,6 +39,7 @@ void WorkerThread::Run() {
     ++running_;
     lock.unlock();
     job();
+    WakeLoop();  // its hand-back waits for the poster's next frame
     lock.lock();
     --running_;
   }

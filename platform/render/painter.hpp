@@ -10,6 +10,7 @@
 #include "engine/math.hpp"
 #include "engine/texture.hpp"
 #include "platform/render/fonts.hpp"
+#include "platform/render/text_layout.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -22,6 +23,7 @@ struct Box {
   float y = 0;
   float w = 0;
   float h = 0;
+  friend bool operator==(const Box&, const Box&) = default;
 };
 
 enum class HAlign { Left, Center, Right };
@@ -38,7 +40,10 @@ struct TextStyle {
 };
 
 // Drawing primitives over an SDL renderer: rectangles, tinted pictures and text, all inside a
-// stack of clip rectangles. Uploaded pictures and rendered text lines are kept between frames.
+// stack of clip rectangles. A frame's calls are recorded first; EndFrame paints them only when
+// they differ from the last painted frame's, so an unchanged scene costs no pixels. Uploaded
+// pictures and rendered text lines are kept between frames. A picture drawn at another size is
+// filtered: linearly, and averaged over its pixels first when it shrinks to half or less.
 class Painter {
  public:
   Painter(SDL_Renderer* renderer, FontCache& fonts);
@@ -47,8 +52,13 @@ class Painter {
   Painter& operator=(const Painter&) = delete;
 
   void BeginFrame(engine::Color background);
-  // Drops what was not used during the frame.
-  void EndFrame();
+  // Paints the frame if it differs from the last one painted (or after Invalidate) and drops
+  // what it did not use; true when it painted.
+  bool EndFrame();
+  // The next frame is painted whatever it holds: the target was cleared or replaced.
+  void Invalidate() { last_.clear(); }
+  // Paints into another renderer from now on; what was uploaded to the old one is dropped.
+  void SetRenderer(SDL_Renderer* renderer);
 
   // Later drawing stays inside `box` and every box pushed before it.
   void PushClip(const Box& box);
@@ -70,9 +80,38 @@ class Painter {
   int LineHeight(int pixel_size, bool bold);
 
  private:
+  // One recorded call, with the clip in force; equal commands paint equal pixels.
+  struct Command {
+    enum class Op : std::uint8_t { kRect, kTexture, kFan, kTextLine };
+    Op op = Op::kRect;
+    bool clipped = false;
+    Box clip;
+    Box box;  // for a text line: its top-left corner; w and h unused
+    engine::Color color;
+    std::shared_ptr<engine::Texture> texture;  // held, so its address names it until compared
+    std::uint64_t generation = 0;
+    engine::PixelRect area;
+    std::vector<engine::Vec2> fan;
+    std::string text;
+    int pixel_size = 0;
+    bool bold = false;
+    bool operator==(const Command& o) const;
+  };
   struct Uploaded {
     std::weak_ptr<engine::Texture> source;
     std::uint64_t generation = 0;
+    SDL_Texture* texture = nullptr;
+    bool used = false;
+  };
+  // A picture's area averaged down to the size it is drawn at.
+  struct ShrunkKey {
+    const engine::Texture* texture;
+    std::uint64_t generation;
+    int x, y, w, h, out_w, out_h;
+    auto operator<=>(const ShrunkKey&) const = default;
+  };
+  struct Shrunk {
+    std::weak_ptr<engine::Texture> source;
     SDL_Texture* texture = nullptr;
     bool used = false;
   };
@@ -82,15 +121,36 @@ class Painter {
     int height = 0;
     bool used = false;
   };
+  struct Layout {
+    std::vector<TextLine> lines;
+    bool made = false;
+    bool used = false;
+  };
+  void Record(Command command);
+  void Paint();
+  void PaintTexture(const Command& c);
+  void PaintFan(const Command& c);
+  void PaintTextLine(const Command& c);
+  void DropUnused();
+  void ReleaseAll();
   SDL_Texture* Upload(const std::shared_ptr<engine::Texture>& texture);
+  SDL_Texture* UploadShrunk(const Command& c, int out_w, int out_h);
   Line* RenderLine(const std::string& text, int pixel_size, bool bold);
-  void ApplyClip();
+  const std::vector<TextLine>& LayOut(const std::string& text, int width, int pixel_size, bool bold,
+                                      bool wrap);
+  void ApplyClip(const Command* c);
 
   SDL_Renderer* renderer_;
   FontCache& fonts_;
+  engine::Color background_;
+  engine::Color last_background_;
   std::vector<Box> clips_;
+  std::vector<Command> commands_;
+  std::vector<Command> last_;  // the last painted frame's
   std::map<const engine::Texture*, Uploaded> uploads_;
+  std::map<ShrunkKey, Shrunk> shrunk_;
   std::map<std::tuple<std::string, int, bool>, Line> lines_;
+  std::map<std::tuple<std::string, int, int, bool, bool>, Layout> layouts_;
 };
 
 }  // namespace render

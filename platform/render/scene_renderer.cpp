@@ -76,10 +76,10 @@ int SceneRenderer::FontPixels(const engine::DrawItem& item, int font_size) const
   return std::max(1, static_cast<int>(std::lround(font_size * item.scale.y * scale_)));
 }
 
-void SceneRenderer::Draw(const engine::World& world, Painter& painter) const {
+bool SceneRenderer::Draw(const engine::World& world, Painter& painter) const {
   painter.BeginFrame(background);
   for (const engine::DrawItem& item : engine::CollectDrawList(world)) DrawItem(item, painter);
-  painter.EndFrame();
+  return painter.EndFrame();
 }
 
 void SceneRenderer::DrawItem(const engine::DrawItem& item, Painter& painter) const {

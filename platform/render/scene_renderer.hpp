@@ -16,11 +16,13 @@ class SceneRenderer {
  public:
   explicit SceneRenderer(float scale) : scale_(scale) {}
 
-  void Draw(const engine::World& world, Painter& painter) const;
+  // True when the frame's picture changed (the painter painted it).
+  bool Draw(const engine::World& world, Painter& painter) const;
   void DrawItem(const engine::DrawItem& item, Painter& painter) const;
 
   Box ToPixels(const engine::Rect& screen_rect) const;
   float scale() const { return scale_; }
+  void set_scale(float scale) { scale_ = scale; }
 
   engine::Color background = engine::Color::Black();
 

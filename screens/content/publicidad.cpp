@@ -30,6 +30,12 @@ void PublicidadManager::desactivarPublicidad() {
     if (panel) panel->SetActive(false);
 }
 
+double PublicidadManager::NextDueTime() const {
+  if (isOn) return engine::Component::NextDueTime();
+  const float step = static_cast<float>(world().clock().fixed_step);
+  return world().TimeOfFixedStep(engine::FixedStepsUntil(timer, time_between_anuncios, step));
+}
+
 void PublicidadManager::OnFixedStep() {
   if (isOn) return;
   timer += static_cast<float>(world().clock().fixed_step);

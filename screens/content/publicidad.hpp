@@ -38,6 +38,8 @@ class PublicidadManager : public engine::Component {
 
   // Closes every banner panel and lets the timer run again.
   void desactivarPublicidad();
+  // While no banner is open, the fixed step at which the timer opens the next.
+  double NextDueTime() const override;
 
   PASEO_COMPONENT(PublicidadManager, PASEO_FIELD(time_between_anuncios),
                   PASEO_FIELD(probabilidad_full), PASEO_FIELD(probabilidad_cuarto),

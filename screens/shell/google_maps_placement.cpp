@@ -1,8 +1,5 @@
 #include "screens/shell/google_maps_placement.hpp"
 
-#include <charconv>
-#include <string>
-
 #include "core/platform.hpp"
 #include "platform/device.hpp"
 #include "screens/account/account_services.hpp"
@@ -10,16 +7,6 @@
 #include "screens/shell/navigation.hpp"
 
 namespace screens {
-
-namespace {
-
-std::string Decimal(float value) {
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
-}  // namespace
 
 // The map's bottom edge sits on the bottom bar's top edge (lowered by 15 pixels per 1920 of
 // safe-area height) and the map grows as the content is scrolled past `threshold`. Layout units
@@ -38,10 +25,7 @@ void SizeMapScroll::Place() {
     widht = 1;
   }
   float bar = 0;
-  if (barraInferior) {
-    LogLine(Decimal(barraInferior->size().y));
-    bar = barraInferior->WorldRect().height;
-  }
+  if (barraInferior) bar = barraInferior->WorldRect().height;
   const float top_inset = static_cast<float>(screen.height) - (safe.y + safe.height);
   const float y = top_inset + safe.height - bar - height + safe.height * 15.0f / 1920.0f;
   mapPosition = {0, y, widht, height};

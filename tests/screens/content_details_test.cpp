@@ -458,6 +458,25 @@ TEST_F(DetailsTest, BackFollowsTheOriginFlags) {
   EXPECT_FALSE(Shown("DetallesTour"));
 }
 
+// A shown page that nothing touches writes nothing: the log is for what happens, and a line
+// each frame would bury it within minutes.
+TEST_F(DetailsTest, AnIdlePageWritesNoLogLines) {
+  ASSERT_TRUE(StartApp());
+  for (const Screen& s : {kBusiness, kTour, kBasic}) {
+    Open(s, [](core::Lugar& l) { l.paquete = core::PAQUETE::ORO; });
+    RunFrames(30);  // what opening it asks for is written and done
+    const std::vector<std::string> before = shell->log().texts();
+    RunFrames(300);
+    const std::vector<std::string> after = shell->log().texts();
+    EXPECT_EQ(
+        std::vector<std::string>(after.begin() + static_cast<long>(before.size()), after.end()),
+        std::vector<std::string>{})
+        << s.view;
+    ASSERT_EQ(Script("tap Canvas/" + std::string(s.view) + "/TitleBar/Back"), "");
+    RunFrames(5);
+  }
+}
+
 struct PositionCase {
   const char* name;
   Screen screen;
