@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -74,7 +75,9 @@ class MapViewTest : public DemoShellTest {
   // Frames until every asked tile has arrived or failed.
   void Settle() {
     Frame();
-    for (int i = 0; i < 400 && tiles_->busy(); ++i) {
+    // By the clock, not by frames: a frame that paints nothing new takes next to no time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tiles_->busy() && std::chrono::steady_clock::now() < deadline) {
       http_.Wait(std::chrono::milliseconds(5));
       Frame();
     }
