@@ -14,25 +14,26 @@ bool NothingAt(const std::string& path) {
   return ::lstat(path.c_str(), &info) != 0;
 }
 
-std::string OpenInMemory(KeptStores& stores) {
+}  // namespace
+
+std::string KeepNothing(const platform::Files& files, platform::Log& log, std::string why,
+                        KeptStores& stores) {
+  stores.unwritable = std::move(why);
+  log.WriteError("the data directory " + files.data_directory() + " cannot be written (" +
+                 stores.unwritable + "): nothing is saved until the app is closed");
   platform::Result<platform::Preferences> prefs = platform::Preferences::OpenInMemory();
   if (!prefs.ok()) return prefs.error().message;
   stores.preferences.emplace(std::move(*prefs));
   stores.protected_storage.emplace(platform::ProtectedStorage::InMemory());
-  stores.device_id = platform::MakeDeviceIdentifier();
+  stores.signin_unreadable = false;
+  if (stores.device_id.empty()) stores.device_id = platform::MakeDeviceIdentifier();
   return "";
 }
 
-}  // namespace
-
 std::string OpenKeptStores(const platform::Files& files, platform::Log& log, KeptStores& stores) {
   const std::string& dir = files.data_directory();
-  if (platform::Status writable = files.CheckWritable(); !writable) {
-    stores.unwritable = writable.error().message;
-    log.WriteError("the data directory " + dir + " cannot be written (" + stores.unwritable +
-                   "): nothing is saved until the app is closed");
-    return OpenInMemory(stores);
-  }
+  if (platform::Status writable = files.CheckWritable(); !writable)
+    return KeepNothing(files, log, writable.error().message, stores);
 
   const std::string prefs_path = platform::Preferences::PathIn(dir);
   platform::Result<platform::Preferences> prefs = platform::OpenOrStartFresh<platform::Preferences>(

@@ -26,5 +26,9 @@ struct KeptStores {
 
 // Empty on success, else why the app cannot start.
 std::string OpenKeptStores(const platform::Files& files, platform::Log& log, KeptStores& stores);
+// Gives up the data directory for the run (`why` names the path or the reason): one log line,
+// and every store in memory from now on; the device identifier read stays. Empty on success.
+std::string KeepNothing(const platform::Files& files, platform::Log& log, std::string why,
+                        KeptStores& stores);
 
 }  // namespace app

@@ -100,13 +100,21 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   Phone& phone = shell_.phone();
   if (std::string failed = OpenKeptStores(*files_, phone.log, stores_); !failed.empty())
     return failed;
-  // The cache only helps: where its directory cannot be made (or the data directory cannot be
-  // written), pictures, tiles and replies are kept for the run only.
-  cache_files_ = std::make_unique<platform::Files>(directories_.cache);
-  const bool cache_usable =
-      stores_.unwritable.empty() && cache_files_->CreateDirectory(directories_.cache).ok();
-
   if (std::string failed = StartBackend(options, config, *values); !failed.empty()) return failed;
+  // The cache only helps: where it cannot be written (or the data directory cannot), pictures,
+  // tiles and replies are kept for the run only, and the visitor is told once.
+  cache_files_ = std::make_unique<platform::Files>(directories_.cache);
+  bool cache_usable = false;
+  if (stores_.unwritable.empty()) {
+    platform::Status writable = cache_files_->CheckWritable();
+    cache_usable = writable.ok();
+    if (!cache_usable) {
+      cache_unwritable_ = writable.error().message;
+      phone.log.WriteError("the cache directory " + directories_.cache + " cannot be written (" +
+                           cache_unwritable_ +
+                           "): pictures, map tiles and offline replies are kept for this run only");
+    }
+  }
   if (!options.geocoding_url.empty())
     (*values)[std::string(core::setting::kGeocodingUrl)] = options.geocoding_url;
   core::AppSettingsResult read = core::ReadAppSettings(*values);
@@ -175,6 +183,12 @@ void Runtime::ShowStartNotices() {
                     files_->data_directory() + " (" + stores_.unwritable + ")");
   } else if (stores_.signin_unreadable) {
     alerts.Show(text("Sign in again"), text("The saved sign-in could not be read."));
+  }
+  if (!cache_unwritable_.empty()) {
+    alerts.Show(text("Pictures will not be kept"),
+                text("Pictures, maps and offline pages are kept until the app is closed, but "
+                     "cannot be saved in") +
+                    " " + directories_.cache + " (" + cache_unwritable_ + ")");
   }
   if (!ignored_settings_.empty()) {
     std::string lines = text("The app started without these lines of its settings file:");
@@ -249,9 +263,32 @@ std::string Runtime::StartBackend(const Options& options, const RuntimeConfig& c
     backend_ = std::make_unique<devserver::Server>(server);
     started = backend_->Start();
   }
+  if (!started.ok() && keeps) {
+    // The directory took the write check's few bytes but not the database (a nearly full disk,
+    // say): when the backend runs in memory, the whole app keeps nothing, as when the directory
+    // cannot be written at all.
+    devserver::Settings in_memory = server;
+    in_memory.db_path = ":memory:";
+    in_memory.set_aside_damaged = {};
+    in_memory.port = 0;
+    backend_ = std::make_unique<devserver::Server>(in_memory);
+    if (backend_->Start().ok()) {
+      if (std::string failed =
+              KeepNothing(*files_, shell_.phone().log,
+                          "the development backend's database: " + started.error, stores_);
+          !failed.empty())
+        return failed;
+      return SwitchToBackend(values);
+    }
+  }
   if (!started.ok()) return "development backend: " + started.error;
   if (keeps && backend_->port() != remembered)
     RememberBackendPort(data_dir, backend_->port(), shell_.phone().log);
+  return SwitchToBackend(values);
+}
+
+std::string Runtime::SwitchToBackend(core::SettingValues& values) {
+  using namespace core::setting;
   // The client's own switch to the development address does the rest.
   values[std::string(kDevBaseUrl)] = backend_->api_url();
   values[std::string(kUseDevBackend)] = "true";

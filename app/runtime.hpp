@@ -89,6 +89,8 @@ class Runtime {
   std::string Init(const Options& options, const RuntimeConfig& config);
   std::string StartBackend(const Options& options, const RuntimeConfig& config,
                            core::SettingValues& values);
+  // Points the client, the geocoding and the tiles at the started backend.
+  std::string SwitchToBackend(core::SettingValues& values);
   std::string LoadScene(const RuntimeConfig& config);
   void StartMapTiles(bool cache_usable);
   // The simulated SDK when the options ask for it; else a build without a Facebook provider.
@@ -107,6 +109,7 @@ class Runtime {
   std::unique_ptr<platform::Files> cache_files_;
   KeptStores stores_;
   std::vector<platform::IgnoredSettingLine> ignored_settings_;  // of the user's settings file
+  std::string cache_unwritable_;  // why the cache cannot be written; empty when it can
   std::unique_ptr<platform::KeptReplies> kept_;  // none when its file cannot be opened
   std::unique_ptr<devserver::Server> backend_;
   std::unique_ptr<platform::DiskTileStore> tile_store_;

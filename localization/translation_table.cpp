@@ -5,7 +5,7 @@
 namespace localization {
 namespace {
 
-constexpr std::array<Translation, 51> kTable{{
+constexpr std::array<Translation, 53> kTable{{
     {"Name*", "Nombre*"},
     {"Lastname*", "Apellido*"},
     {"Mail*", "Correo*"},
@@ -55,6 +55,10 @@ constexpr std::array<Translation, 51> kTable{{
     {"Settings ignored", "Ajustes ignorados"},
     {"The app started without these lines of its settings file:",
      "La aplicación inició sin estas líneas de su archivo de ajustes:"},
+    {"Pictures will not be kept", "No se guardarán las imágenes"},
+    {"Pictures, maps and offline pages are kept until the app is closed, but cannot be saved in",
+     "Las imágenes, los mapas y las páginas sin conexión se conservan hasta que se cierre la "
+     "aplicación, pero no se pueden guardar en"},
     {"Sign in again", "Inicia sesión de nuevo"},
     {"The saved sign-in could not be read.", "No se pudo leer la sesión guardada."},
     {"Nothing will be saved", "No se guardará nada"},

@@ -259,4 +259,30 @@ TEST_P(UnwritableDataTest, SaysWhereAndWhyAndRunsWithoutSaving) {
 INSTANTIATE_TEST_SUITE_P(Table, UnwritableDataTest, testing::ValuesIn(kUnwritable),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A first start on a disk with 300 KiB free: the write check passes, the development backend's
+// demo data does not fit. The disk is a tmpfs of that size in a mount namespace of its own,
+// which needs user namespaces; without them the case is skipped.
+TEST(NearlyFullDiskTest, FirstStartRunsInMemoryAndSaysSo) {
+  const fs::path mount = Scratch() / "small_disk";
+  fs::create_directories(mount);
+  const std::string in_namespace =
+      "unshare --user --map-root-user --mount sh -c 'mount -t tmpfs -o "
+      "size=300k tmpfs " +
+      mount.string() + " && ";
+  if (app_test::RunCommand(in_namespace + "echo mounted'").output.find("mounted") ==
+      std::string::npos)
+    GTEST_SKIP() << "no mount namespace for a small disk";
+
+  const fs::path data = mount / "data";
+  Outcome run = app_test::RunCommand(
+      in_namespace + std::string(PASEO_BINARY) + " --headless --script " +
+      WriteScript("small_disk", StartScript(true)) + " --data-dir " + data.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("the data directory " + data.string() +
+                            " cannot be written (the development backend's database: "),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("database or disk is full"), std::string::npos) << run.output;
+}
+
 }  // namespace

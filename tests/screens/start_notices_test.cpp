@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "platform/alert_dialog.hpp"
+#include "tests/platform/scoped_env.hpp"
 #include "tests/screens/runtime_fixture.hpp"
 
 namespace screens_test {
@@ -13,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Fault { kUnwritable, kSignIn, kSettingsLine };
+enum class Fault { kUnwritable, kSignIn, kSettingsLine, kCacheUnwritable };
 
 struct Notice {
   const char* name;
@@ -36,13 +39,23 @@ const Notice kNotices[] = {
      "The app works until it is closed, but cannot save in "},
     {"UnwritableSpanish", "es", Fault::kUnwritable, "No se guardar\xC3\xA1 nada",
      "La aplicaci\xC3\xB3n funciona hasta que se cierre, pero no puede guardar en "},
+    {"CacheUnwritableEnglish", "en", Fault::kCacheUnwritable, "Pictures will not be kept",
+     "Pictures, maps and offline pages are kept until the app is closed, but cannot be saved in "},
+    {"CacheUnwritableSpanish", "es", Fault::kCacheUnwritable,
+     "No se guardar\xC3\xA1n las im\xC3\xA1genes",
+     "Las im\xC3\xA1genes, los mapas y las p\xC3\xA1ginas sin conexi\xC3\xB3n se conservan hasta "
+     "que se "
+     "cierre la aplicaci\xC3\xB3n, pero no se pueden guardar en "},
     {"SettingsLineEnglish", "en", Fault::kSettingsLine, "Settings ignored",
      "The app started without these lines of its settings file:\n"},
     {"SettingsLineSpanish", "es", Fault::kSettingsLine, "Ajustes ignorados",
      "La aplicaci\xC3\xB3n inici\xC3\xB3 sin estas l\xC3\xADneas de su archivo de ajustes:\n"},
 };
 
-class StartNoticesTest : public RuntimeTest, public testing::WithParamInterface<Notice> {};
+class StartNoticesTest : public RuntimeTest, public testing::WithParamInterface<Notice> {
+ protected:
+  std::vector<std::unique_ptr<platform_test::ScopedEnv>> xdg_;
+};
 
 TEST_P(StartNoticesTest, ToldOnceInTheVisitorsLanguage) {
   const Notice& notice = GetParam();
@@ -56,6 +69,17 @@ TEST_P(StartNoticesTest, ToldOnceInTheVisitorsLanguage) {
   } else if (notice.fault == Fault::kSignIn) {
     fs::create_directories(data);
     std::ofstream(data / "protected") << "";
+  } else if (notice.fault == Fault::kCacheUnwritable) {
+    // The XDG places, with a file where the cache directory should be.
+    options.data_dir.clear();
+    for (const char* dir : {"data", "cache", "config"}) fs::create_directories(data / dir);
+    std::ofstream(data / "cache" / "paseo") << "x";
+    xdg_.emplace_back(
+        std::make_unique<platform_test::ScopedEnv>("XDG_DATA_HOME", (data / "data").c_str()));
+    xdg_.emplace_back(
+        std::make_unique<platform_test::ScopedEnv>("XDG_CACHE_HOME", (data / "cache").c_str()));
+    xdg_.emplace_back(
+        std::make_unique<platform_test::ScopedEnv>("XDG_CONFIG_HOME", (data / "config").c_str()));
   } else {
     // Two bad lines, one alert; the good line between them still counts.
     fs::create_directories(data);
@@ -71,6 +95,12 @@ TEST_P(StartNoticesTest, ToldOnceInTheVisitorsLanguage) {
   if (notice.fault == Fault::kUnwritable) {
     EXPECT_NE(shown[0].text.find(data.string() + " ("), std::string::npos) << shown[0].text;
     fs::remove(data);
+  }
+  if (notice.fault == Fault::kCacheUnwritable) {
+    EXPECT_NE(shown[0].text.find((data / "cache" / "paseo").string() + " (not a directory: "),
+              std::string::npos)
+        << shown[0].text;
+    EXPECT_EQ(runtime->kept_replies(), nullptr);
   }
   if (notice.fault == Fault::kSettingsLine) {
     const std::string conf = (data / "paseo.conf").string();
