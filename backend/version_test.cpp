@@ -30,11 +30,15 @@ void RequestSystem::VersionTest() {
   request.reading = [this](const platform::JsonValue&) {
     if (!platform) return;
     bool cleared = false;
+    auto before = platform->preferences.Get(kVersionKey);
+    const bool another_version = before.ok() && before->has_value();
     platform::Status s = CheckStoredVersion(platform->preferences, platform->settings.app_version,
                                             platform->protected_storage, &cleared);
     if (!s.ok()) platform->log.WriteError("VERSION: " + s.error().message);
-    // The picture files' entries went with the preferences: so do the files.
-    if (cleared && picture_files) picture_files->Clear();
+    // An earlier version's picture entries went with the preferences: so do its files. Without
+    // any version stored (preferences lost to damage, say) the files are kept, as without an
+    // index, and the bound lets them go in their turn.
+    if (cleared && another_version && picture_files) picture_files->Clear();
   };
   Send(std::move(request));
 }

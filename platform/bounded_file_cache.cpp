@@ -50,6 +50,9 @@ struct Found {
 // The index file: one row a file. Used by the worker alone.
 struct BoundedFileCache::Index {
   sqlite3* db = nullptr;
+  // It had no table of files yet: a new index, or an empty file in its place. It knows nothing
+  // of the folder, so the folder's files are kept.
+  bool fresh = false;
   ~Index() { sqlite3_close(db); }
 
   static Result<std::unique_ptr<Index>> Open(const std::string& path) {
@@ -67,6 +70,13 @@ struct BoundedFileCache::Index {
         "CREATE TABLE IF NOT EXISTS files("
         "  name TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, used INTEGER NOT NULL)"
         "  WITHOUT ROWID;";
+    {
+      Statement table(index->db,
+                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'files'");
+      if (!table.ok() || table.Step() != SQLITE_ROW)
+        return SqliteFailure(index->db, kOwner, "cannot read");
+      index->fresh = table.ColumnInteger(0) == 0;
+    }
     if (sqlite3_exec(index->db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
       return SqliteFailure(index->db, kOwner, "cannot set up");
     if (Status whole = CheckWholeDatabase(index->db, kOwner); !whole) return whole.error();
@@ -313,12 +323,15 @@ void BoundedFileCache::Load() {
   const std::string index_path = IndexPathOf(directory_);
   struct stat info {};
   // A new or fresh index knows no file: what the folder holds is kept (an earlier version's
-  // files, or the files of a damaged index), in the order it was written.
-  bool adopt = ::lstat(index_path.c_str(), &info) != 0;
+  // files, or the files of a damaged or emptied index), in the order it was written.
+  bool adopt = false;
   std::vector<Row> rows;
   {
     Log worker_log;
     worker_log.set_echo(LogEcho::None);
+    // A file in the folder's place would fail every write of every run: it is set aside once.
+    if (::lstat(directory_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+      SetAside(directory_, "not a folder", worker_log);
     std::string set_aside;
     Result<std::unique_ptr<Index>> opened = OpenOrStartFresh<std::unique_ptr<Index>>(
         index_path, worker_log, [&] { return Index::Open(index_path); }, kSqliteSidecars,
@@ -326,6 +339,7 @@ void BoundedFileCache::Load() {
     if (!set_aside.empty()) adopt = true;
     if (opened.ok()) {
       index_ = std::move(*opened);
+      if (index_->fresh) adopt = true;
       Result<std::vector<Row>> read = index_->All();
       if (read.ok()) {
         rows = std::move(*read);

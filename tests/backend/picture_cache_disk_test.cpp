@@ -199,5 +199,49 @@ TEST_F(PictureDiskTest, ANewVersionsStartLetsThePictureFilesGo) {
   EXPECT_EQ(CacheFiles().size(), 1u);
 }
 
+// An index file emptied (a zero-length file in its place) knows no file, as a missing one:
+// every picture stays.
+TEST_F(PictureDiskTest, AnEmptiedIndexKeepsThePictures) {
+  ASSERT_TRUE(Load({"place-14.jpg", "place-15.jpg"}));
+  run_.reset();
+  const std::string index = platform::BoundedFileCache::IndexPathOf(CacheDir());
+  for (const char* suffix : {"-wal", "-shm"}) fs::remove(index + suffix);
+  std::ofstream(index, std::ios::trunc).flush();
+  ASSERT_EQ(fs::file_size(index), 0u);
+
+  EXPECT_EQ(DownloadsOfANewRun({"place-14.jpg", "place-15.jpg"}), 0);
+  EXPECT_EQ(CacheFiles().size(), 2u);
+}
+
+// Preferences that come back with no version at all (a foreign journal replayed over them, say)
+// held no other version's entries: the version check clears them, but the files stay.
+TEST_F(PictureDiskTest, PreferencesWithoutAVersionLeaveThePictureFiles) {
+  ASSERT_TRUE(Load({"place-16.jpg", "place-17.jpg"}));
+  ASSERT_TRUE(run().preferences.DeleteAll().ok());
+  NewRun();
+  rs_->picture_files->WaitIdle();
+  EXPECT_EQ(CacheFiles().size(), 2u);
+  EXPECT_EQ(rs_->picture_files->files_held(), 2u);
+}
+
+// A file where the pictures' folder should be fails every save of every run: the first start
+// that finds it sets it aside, and pictures are kept again from then on.
+TEST_F(PictureDiskTest, AFileInTheFoldersPlaceIsSetAsideOnce) {
+  run_.reset();
+  const std::string folder = data_directory_ + "/Cache";
+  fs::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+
+  NewRun();
+  ASSERT_TRUE(Load({"place-18.jpg"}));
+  rs_->picture_files->ForwardLog(run().log);
+  EXPECT_TRUE(
+      LoggedStart("damaged file " + folder + ": not a folder; kept as " + folder + ".damaged-"));
+  EXPECT_EQ(CacheFiles().size(), 1u);
+  EXPECT_EQ(DownloadsOfANewRun({"place-18.jpg"}), 0);
+  rs_->picture_files->ForwardLog(run().log);
+  EXPECT_FALSE(LoggedStart("damaged file"));
+}
+
 }  // namespace
 }  // namespace backend_test
