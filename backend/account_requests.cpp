@@ -228,6 +228,10 @@ void RequestSystem::SendSignIn(Request r) {
 }
 
 void RequestSystem::Login(std::string username, std::string password) {
+  SendLogin(std::move(username), std::move(password), false);
+}
+
+void RequestSystem::SendLogin(std::string username, std::string password, bool stored) {
   Request r;
   r.operation = Operation::Login;
   r.fields = {{"USERNAME", username}, {"PASSWORD", password}};
@@ -237,7 +241,10 @@ void RequestSystem::Login(std::string username, std::string password) {
     RememberSignIn(platform, {SignInKind::MAIL, username, password, UserIdText()});
     SendEvent("LoginSuccess");
   };
-  r.failure = [this](const platform::JsonValue&) { ShowAlert(platform, LoginRefusedAlert); };
+  r.failure = [this, stored](const platform::JsonValue&) {
+    ShowAlert(platform, LoginRefusedAlert);
+    if (stored) ForgetRefusedSignIn();
+  };
   r.standIn = KeptSignIn(*this, [this, username, password] {
     return StoredUserId(*this, SignInKind::MAIL, username, password);
   });

@@ -121,7 +121,9 @@ class RequestSystem : public engine::Component {
   bool SignInPending() const { return sign_ins_->in_flight > 0; }
   // The stored sign-in, used again at the login screen's first frame (backend/stored_signin.cpp):
   // LOGIN for a mail sign-in, LOGINFB for a Facebook one while the SDK holds a session (without
-  // one the visitor uses the Facebook button). False when nothing was started.
+  // one the visitor uses the Facebook button). False when nothing was started. A stored mail
+  // sign-in the backend refuses (its account is gone, say) is told once and forgotten, and the
+  // visitor goes on as a guest: the next start does not try it again.
   bool SignInAgain();
   // Forgets the stored sign-in and the Facebook session, and puts the store's user and
   // LugaresFavoritos back to their initial values.
@@ -202,6 +204,10 @@ class RequestSystem : public engine::Component {
   void OnFixedStep() override;
 
  private:
+  // LOGIN; `stored`: with the stored sign-in, forgotten when refused.
+  void SendLogin(std::string username, std::string password, bool stored);
+  // The stored sign-in was refused: it is cleared and the visitor signs in anonymously.
+  void ForgetRefusedSignIn();
   bool was_reachable_ = true;
   // A remembered request as it is sent again: with the destination shown now, and holding its
   // navigation event while the screen its kept reply moved to is still shown.

@@ -88,7 +88,7 @@ bool RequestSystem::SignInAgain() {
   const StoredSignIn stored = ReadStoredSignIn(*platform->protected_storage);
   switch (HowToSignInAgain(stored)) {
     case SignInAgain::Login:
-      Login(stored.username, stored.password);
+      SendLogin(stored.username, stored.password, true);
       return true;
     case SignInAgain::Facebook:
       // The SDK's session vouches for the visitor. Without one the visitor signs in by the
@@ -100,6 +100,15 @@ bool RequestSystem::SignInAgain() {
       break;
   }
   return false;
+}
+
+void RequestSystem::ForgetRefusedSignIn() {
+  // Tried again at every start, it would be refused at every start.
+  if (platform && platform->protected_storage) {
+    if (platform::Status s = ClearStoredSignIn(*platform->protected_storage); !s)
+      platform->log.WriteError("The stored sign-in could not be cleared: " + s.error().message);
+  }
+  NewLogin("-1", "-1", "-1");
 }
 
 void RequestSystem::SignOut() {

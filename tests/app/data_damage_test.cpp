@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,11 @@ struct Damage {
   const char* name;
   const char* file;  // the data directory's entry that is set aside
   std::function<void(const fs::path& data)> spoil;
-  bool signin_lost;  // the visitor is told once that the saved sign-in could not be read
-  // Where both starts end up: the home, or the login screen when the rebuilt backend no longer
-  // knows the stored account.
-  const char* reached = "MenuPrincipal";
+  // The visitor is told once of the saved sign-in: it could not be read, or the rebuilt backend
+  // no longer knows its account (then it is forgotten and the visitor goes on as a guest).
+  bool signin_lost;
+  // A line the data directory's log holds once after both starts, when given.
+  const char* logged_once = nullptr;
 };
 
 void PrintTo(const Damage& d, std::ostream* os) {
@@ -124,10 +126,11 @@ const Damage kDamages[] = {
      [](const fs::path& d) { WriteFile(d / "kept_replies.sqlite3", std::string(8192, 'k')); },
      false},
     {"TruncatedBackendDatabase", "devserver.sqlite",
-     [](const fs::path& d) { fs::resize_file(d / "devserver.sqlite", 100000); }, false, "Login"},
+     [](const fs::path& d) { fs::resize_file(d / "devserver.sqlite", 100000); }, true,
+     "The username or password are incorrect."},
     {"GarbageBackendDatabase", "devserver.sqlite",
-     [](const fs::path& d) { WriteFile(d / "devserver.sqlite", std::string(50000, '\x7f')); },
-     false, "Login"},
+     [](const fs::path& d) { WriteFile(d / "devserver.sqlite", std::string(50000, '\x7f')); }, true,
+     "The username or password are incorrect."},
 };
 
 class DataDamageTest : public testing::TestWithParam<Damage> {
@@ -142,9 +145,9 @@ class DataDamageTest : public testing::TestWithParam<Damage> {
   static fs::path Visited() { return Scratch() / "visited"; }
 };
 
-// Waits for the view; with `alert`, presses OK on the notice that must still be showing.
-std::string StartScript(bool alert, const std::string& view = "MenuPrincipal") {
-  return "wait-for " + view + " 15\n" + (alert ? "alert-ok\n" : "") + "quit\n";
+// Waits for the home; with `alert`, presses OK on the notice that must still be showing.
+std::string StartScript(bool alert) {
+  return std::string("wait-for MenuPrincipal 15\n") + (alert ? "alert-ok\n" : "") + "quit\n";
 }
 
 TEST_P(DataDamageTest, StartsAfreshAndKeepsTheDamagedFileAside) {
@@ -154,10 +157,10 @@ TEST_P(DataDamageTest, StartsAfreshAndKeepsTheDamagedFileAside) {
   fs::copy(Visited(), data, fs::copy_options::recursive);
   damage.spoil(data);
 
-  Outcome first = Paseo("--script " +
-                        WriteScript(std::string(damage.name) + "_first",
-                                    StartScript(damage.signin_lost, damage.reached)) +
-                        " --data-dir " + data.string());
+  Outcome first =
+      Paseo("--script " +
+            WriteScript(std::string(damage.name) + "_first", StartScript(damage.signin_lost)) +
+            " --data-dir " + data.string());
   EXPECT_EQ(first.status, 0) << first.output;
   const std::string damaged_line = "damaged file " + (data / damage.file).string() + ": ";
   EXPECT_NE(first.output.find(damaged_line), std::string::npos) << first.output;
@@ -165,12 +168,20 @@ TEST_P(DataDamageTest, StartsAfreshAndKeepsTheDamagedFileAside) {
 
   // The next start finds nothing wrong, and says nothing about the sign-in again.
   Outcome second =
-      Paseo("--script " +
-            WriteScript(std::string(damage.name) + "_second", StartScript(false, damage.reached)) +
+      Paseo("--script " + WriteScript(std::string(damage.name) + "_second", StartScript(false)) +
             " --data-dir " + data.string());
   EXPECT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(second.output.find("damaged file"), std::string::npos) << second.output;
   EXPECT_EQ(SetAsideCopies(data, damage.file), 1);
+  if (damage.logged_once) {
+    std::ifstream log(data / "paseo.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::size_t times = 0;
+    for (std::size_t at = text.find(damage.logged_once); at != std::string::npos;
+         at = text.find(damage.logged_once, at + 1))
+      ++times;
+    EXPECT_EQ(times, 1u) << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DataDamageTest, testing::ValuesIn(kDamages),

@@ -33,6 +33,43 @@ TEST_F(AccountTest, SignInAgainWithAStoredMailSignIn) {
   EXPECT_EQ(Showing(), "Home");
 }
 
+// A stored mail sign-in whose account the backend no longer knows (its database was rebuilt):
+// the visitor is told once, the stored sign-in is forgotten so no later start tries it again,
+// and the visitor goes on as a guest.
+TEST_F(AccountTest, ARefusedStoredSignInIsToldOnceAndForgotten) {
+  ASSERT_TRUE(
+      backend::WriteStoredSignIn(*storage, {SignInKind::MAIL, NewMail(), "clave-olvidada-1"}));
+  Backend().ClearRequestLog();
+
+  EXPECT_TRUE(rs->SignInAgain());
+  ASSERT_TRUE(Settle());
+
+  EXPECT_EQ(Received("LOGIN").size(), 1u);
+  EXPECT_EQ(Received("NEWREGISTERLOGIN").size(), 1u);
+  ASSERT_EQ(phone.alerts.shown().size(), 1u);
+  EXPECT_EQ(phone.alerts.shown()[0].text, "The username or password are incorrect.");
+  EXPECT_EQ(backend::HowToSignInAgain(backend::ReadStoredSignIn(*storage)),
+            backend::SignInAgain::Nothing);
+  EXPECT_EQ(rs->signInKind, SignInKind::ANONYMOUS);
+  EXPECT_EQ(Showing(), "Home");
+  EXPECT_FALSE(rs->SignInAgain());
+}
+
+// A mail and password the visitor types and the backend refuses leave the stored sign-in alone.
+TEST_F(AccountTest, ARefusedTypedSignInKeepsTheStoredOne) {
+  const std::string mail = NewMail();
+  RegisterMail(mail, "clave-secreta-2");
+  ASSERT_TRUE(backend::WriteStoredSignIn(*storage, {SignInKind::MAIL, mail, "clave-secreta-2"}));
+  Backend().ClearRequestLog();
+
+  rs->Login(mail, "clave-equivocada");
+  ASSERT_TRUE(Settle());
+
+  EXPECT_EQ(phone.alerts.shown().size(), 1u);
+  EXPECT_TRUE(Received("NEWREGISTERLOGIN").empty());
+  EXPECT_EQ(backend::ReadStoredSignIn(*storage).password, "clave-secreta-2");
+}
+
 struct AgainCase {
   const char* name;
   StoredSignIn stored;
