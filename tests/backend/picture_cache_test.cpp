@@ -115,9 +115,10 @@ TEST_F(PictureTest, AfterTheVersionWipeTheNextRunDownloadsAgainIntoANewFile) {
   EXPECT_EQ(PictureRequests(), 1);
   ASSERT_TRUE(Entry(url));
   EXPECT_NE(FileOf(url), first_file);
-  // The wiped entries' files went with them at that run's version check.
-  EXPECT_FALSE(fs::exists(first_file));
-  EXPECT_EQ(CacheFiles().size(), 1u);
+  // Preferences wiped whole hold no other version's entries: the files stay, as without an
+  // index, for the bound to let go in their turn.
+  EXPECT_TRUE(fs::exists(first_file));
+  EXPECT_EQ(CacheFiles().size(), 2u);
 }
 
 TEST_F(PictureTest, AMemoryHitReadsNoDisk) {
