@@ -65,6 +65,8 @@ std::string_view OutcomeName(RequestOutcome outcome) {
       return "Refused";
     case RequestOutcome::NetworkError:
       return "NetworkError";
+    case RequestOutcome::Unanswered:
+      return "Unanswered";
     case RequestOutcome::TimedOut:
       return "TimedOut";
     case RequestOutcome::HttpError:
@@ -79,6 +81,23 @@ std::string_view OutcomeName(RequestOutcome outcome) {
       break;
   }
   return "NoStatus";
+}
+
+bool OutcomeUnknown(RequestOutcome outcome) {
+  switch (outcome) {
+    case RequestOutcome::Unanswered:
+    case RequestOutcome::TimedOut:
+    case RequestOutcome::HttpError:
+    case RequestOutcome::Unreadable:
+    case RequestOutcome::NoStatus:
+      return true;
+    case RequestOutcome::Refused:
+    case RequestOutcome::NetworkError:
+    case RequestOutcome::Failed:
+    case RequestOutcome::Succeeded:
+      break;
+  }
+  return false;
 }
 
 std::vector<platform::FormField> BuildForm(const FrameRow& row,

@@ -14,7 +14,8 @@ namespace backend {
 
 bool DidNotReachBackend(RequestOutcome outcome) {
   return outcome == RequestOutcome::Refused || outcome == RequestOutcome::NetworkError ||
-         outcome == RequestOutcome::TimedOut || outcome == RequestOutcome::HttpError;
+         outcome == RequestOutcome::Unanswered || outcome == RequestOutcome::TimedOut ||
+         outcome == RequestOutcome::HttpError;
 }
 
 bool KeepsReplies(Operation operation) {

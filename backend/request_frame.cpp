@@ -119,7 +119,8 @@ RequestOutcome Conclude(const FrameRow& row, const Request& request, const std::
   if (!ended) {
     r = {RequestOutcome::TimedOut, "the exchange took more than 10 seconds"};
   } else if (ended->outcome() == platform::HttpOutcome::NetworkError) {
-    r = {RequestOutcome::NetworkError, ended->error()};
+    r = {ended->maybe_sent() ? RequestOutcome::Unanswered : RequestOutcome::NetworkError,
+         ended->error()};
   } else if (ended->outcome() == platform::HttpOutcome::HttpError) {
     r = {RequestOutcome::HttpError,
          ended->error().empty() ? "HTTP error " + std::to_string(ended->status()) : ended->error()};

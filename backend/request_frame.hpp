@@ -112,7 +112,9 @@ const FrameRow& RowOf(Operation operation);
 // How a request ended, for `finished` and for tests.
 enum class RequestOutcome {
   Refused,       // the connectivity guard said no; nothing was sent
-  NetworkError,  // no connection, refused, name lookup, aborted, or a form that cannot be sent
+  NetworkError,  // failed before it was sent: no connection, refused, name lookup, a form that
+                 // cannot be encoded
+  Unanswered,    // sent, or it may have been, but the connection failed before a usable reply
   TimedOut,      // no end of the exchange within 10 seconds
   HttpError,     // HTTP status 400 or more
   Unreadable,    // the body is not JSON, or (for requests testing "STATUS") not an object
@@ -122,6 +124,10 @@ enum class RequestOutcome {
 };
 
 std::string_view OutcomeName(RequestOutcome outcome);
+
+// The backend may have acted on the request, but no reply says how it went: a time-out, a
+// connection dropped after sending, an HTTP error, or a reply that cannot be read.
+bool OutcomeUnknown(RequestOutcome outcome);
 
 inline constexpr double kRequestTimeoutSeconds = 10;
 

@@ -145,6 +145,25 @@ CURLcode AddAuthorities(CURL*, void* ssl_ctx, void* user) {
   return CURLE_OK;
 }
 
+// Failures that come before a byte of the request can have left: the server cannot have acted
+// on it. A time-out, or a connection that breaks once up, may come after the server has it all.
+bool FailedBeforeSending(CURLcode result) {
+  switch (result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 HttpExchange::HttpExchange(std::string url) : url_(std::move(url)) {}
@@ -201,6 +220,7 @@ HttpHandle Http::Post(std::string url, const std::vector<FormField>& form,
     if (field.name.empty() || field.value.empty()) {
       exchange->outcome_ = HttpOutcome::NetworkError;
       exchange->error_ = "form field \"" + field.name + "\" has no value; nothing was sent";
+      exchange->maybe_sent_ = false;
       return exchange;
     }
   }
@@ -280,6 +300,7 @@ HttpHandle Http::Start(HttpHandle exchange, const HttpOptions& options) {
   if (added != CURLM_OK) {
     exchange->outcome_ = HttpOutcome::NetworkError;
     exchange->error_ = curl_multi_strerror(added);
+    exchange->maybe_sent_ = false;
     exchange->transfer_.reset();
     return exchange;
   }
@@ -316,6 +337,7 @@ void Http::Poll() {
       exchange->outcome_ = HttpOutcome::NetworkError;
       exchange->error_ =
           transfer->error_text[0] != '\0' ? transfer->error_text : curl_easy_strerror(result);
+      exchange->maybe_sent_ = !FailedBeforeSending(result);
     } else if (exchange->status_ >= 400) {
       exchange->outcome_ = HttpOutcome::HttpError;
       exchange->error_ = "HTTP status " + std::to_string(exchange->status_);

@@ -74,6 +74,11 @@ class HttpExchange {
   // The transport's error text; empty when the exchange reached the server and got a reply.
   const std::string& error() const { return error_; }
   const std::string& url() const { return url_; }
+  // False only when the exchange failed before any of the request could have left (no
+  // connection, refused, name lookup, the secure connection not set up, a form that cannot be
+  // encoded): the server cannot have acted on it. True while in flight and after any other end,
+  // a time-out or a connection dropped once the request was on its way among them.
+  bool maybe_sent() const { return maybe_sent_; }
   // The body grew past the exchange's cap (outcome NetworkError).
   bool body_over_cap() const { return over_cap_; }
   // The reply says the copy held is still good (status 304).
@@ -99,6 +104,7 @@ class HttpExchange {
   std::string body_;
   std::string error_;
   bool over_cap_ = false;
+  bool maybe_sent_ = true;
   std::string etag_;
   std::string last_modified_;
   std::optional<std::int64_t> max_age_;

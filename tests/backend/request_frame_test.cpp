@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/backend/client_fixture.hpp"
+#include "tests/backend/dropping_backend.hpp"
 
 namespace backend_test {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(RequestFrameTest, SuccessLogsItsLineAndReads) {
 }
 
 // How the test makes the request fail.
-enum class Setup { Reply, NoNetwork, FirstSecond, NothingListening, Hold, EmptyField };
+enum class Setup { Reply, NoNetwork, FirstSecond, NothingListening, Hold, EmptyField, Dropped };
 
 struct FailureCase {
   const char* name;
@@ -113,6 +114,7 @@ TEST_P(FrameFailureTest, LeavesTheStoreAsItWasAndLogs) {
   Probe probe;
   Request request = probe.Make(dm);
   double frame_seconds = 0.02;
+  DroppingBackend dropping;
   switch (c.setup) {
     case Setup::Reply:
       backend.SetReply(c.reply);
@@ -137,6 +139,11 @@ TEST_P(FrameFailureTest, LeavesTheStoreAsItWasAndLogs) {
       break;
     case Setup::EmptyField:
       request.fields.push_back({"QUERY", ""});
+      break;
+    case Setup::Dropped:
+      // Read whole, as a backend that acted on it would, then closed without a reply.
+      dropping.Drop("GETSUBCATEGORIES");
+      rs->baseURL = dropping.base_url();
       break;
   }
   const bool guarded = c.setup == Setup::NoNetwork || c.setup == Setup::FirstSecond;
@@ -200,6 +207,12 @@ const FailureCase kFailures[] = {
      nullptr,
      false},
     {"EmptyFieldIsNotSent", Setup::EmptyField, {}, RequestOutcome::NetworkError, nullptr, false},
+    {"DroppedAfterSendingIsUnanswered",
+     Setup::Dropped,
+     {},
+     RequestOutcome::Unanswered,
+     nullptr,
+     false},
     {"StatusOne",
      Setup::Reply,
      {200, R"({"STATUS": 1, "ErrorMessage": "x"})"},
@@ -303,9 +316,15 @@ TEST_F(RequestFrameTest, OffThreadReadingRunsBeforeTheReadingAndOnlyOnSuccess) {
     std::optional<RequestOutcome> outcome;
   };
   const Case cases[] = {
-      {"Success", R"({"STATUS": 0, "NAME": "Tulum"})", false, {"apply:Tulum"},
+      {"Success",
+       R"({"STATUS": 0, "NAME": "Tulum"})",
+       false,
+       {"apply:Tulum"},
        RequestOutcome::Succeeded},
-      {"Failure", R"({"STATUS": 1, "ErrorMessage": "no"})", false, {"failure"},
+      {"Failure",
+       R"({"STATUS": 1, "ErrorMessage": "no"})",
+       false,
+       {"failure"},
        RequestOutcome::Failed},
       {"NoStatus", R"({"NAME": "Tulum"})", false, {}, RequestOutcome::NoStatus},
       {"NotJson", "<html></html>", false, {}, RequestOutcome::Unreadable},

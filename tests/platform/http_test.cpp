@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <vector>
 
+#include "tests/backend/dropping_backend.hpp"
 #include "tests/platform/gzipped.hpp"
 #include "tests/platform/http_wait.hpp"
 #include "tests/platform/loopback_server.hpp"
@@ -379,6 +382,64 @@ TEST(HttpRefusal, ClosedPortIsANetworkError) {
   EXPECT_EQ(exchange->outcome(), HttpOutcome::NetworkError);
   EXPECT_EQ(exchange->status(), 0);
   EXPECT_FALSE(exchange->error().empty());
+}
+
+// Whether the server may have acted on a request that got no reply: only a failure before the
+// request could leave says it cannot have.
+TEST_F(HttpTest, AFailureSaysWhetherTheRequestMayHaveBeenSent) {
+  platform_test::LoopbackServer<> closed;
+  const int closed_port = closed.Start();
+  ASSERT_GT(closed_port, 0);
+  closed.Stop();
+  backend_test::DroppingBackend dropping;
+  dropping.Drop("BOOK");
+  struct Case {
+    const char* name;
+    std::function<platform::HttpHandle()> start;
+    HttpOutcome outcome;
+    bool maybe_sent;
+  };
+  const std::vector<Case> cases = {
+      {"refused",
+       [&] {
+         return http_.Post("http://127.0.0.1:" + std::to_string(closed_port) + "/form",
+                           {{"ACTION", "BOOK"}}, 5s);
+       },
+       HttpOutcome::NetworkError, false},
+      {"form_that_cannot_be_encoded",
+       [&] {
+         return http_.Post(server_.Url("/form"), {{"ACTION", ""}}, 5s);
+       },
+       HttpOutcome::NetworkError, false},
+      {"not_a_web_address",
+       [&] {
+         return http_.Post("gopher://127.0.0.1/", {{"A", "B"}}, 5s);
+       },
+       HttpOutcome::NetworkError, false},
+      {"dropped_after_the_server_read_it",
+       [&] {
+         return http_.Post(dropping.base_url() + "BOOK", {{"ACTION", "BOOK"}}, 5s);
+       },
+       HttpOutcome::NetworkError, true},
+      {"timed_out_while_the_server_held_it", [&] { return http_.Get(server_.Url("/slow"), 200ms); },
+       HttpOutcome::NetworkError, true},
+      {"answered_with_an_error", [&] { return http_.Get(server_.Url("/status/500"), 5s); },
+       HttpOutcome::HttpError, true},
+      {"answered",
+       [&] {
+         return http_.Post(server_.Url("/form"), {{"ACTION", "BOOK"}}, 5s);
+       },
+       HttpOutcome::Success, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::HttpHandle exchange = c.start();
+    EXPECT_TRUE(exchange->done() || exchange->maybe_sent()) << "in flight counts as sent";
+    ASSERT_TRUE(Finish(http_, exchange));
+    EXPECT_EQ(exchange->outcome(), c.outcome) << exchange->error();
+    EXPECT_EQ(exchange->maybe_sent(), c.maybe_sent) << exchange->error();
+  }
+  EXPECT_EQ(dropping.handled("BOOK"), 1);
 }
 
 TEST(HttpRefusal, OnlyWebAddressesAreFetched) {
