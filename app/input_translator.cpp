@@ -16,6 +16,30 @@ bool ToDeviceKeyboard(const engine::Input& input, const platform::Keyboard& keyb
   return input.focused_field() == nullptr && keyboard.is_open();
 }
 
+// The keys that move the focus or scroll, the same whatever takes the typing.
+bool NavigationKey(const SDL_Keysym& keysym, engine::Key& out) {
+  struct Named {
+    SDL_Keycode sdl;
+    engine::Key key;
+  };
+  static constexpr Named kKeys[] = {
+      {SDLK_UP, engine::Key::kUp},         {SDLK_DOWN, engine::Key::kDown},
+      {SDLK_LEFT, engine::Key::kLeft},     {SDLK_RIGHT, engine::Key::kRight},
+      {SDLK_PAGEUP, engine::Key::kPageUp}, {SDLK_PAGEDOWN, engine::Key::kPageDown},
+      {SDLK_HOME, engine::Key::kHome},     {SDLK_END, engine::Key::kEnd},
+  };
+  if (keysym.sym == SDLK_TAB) {
+    out = (keysym.mod & KMOD_SHIFT) != 0 ? engine::Key::kBackTab : engine::Key::kTab;
+    return true;
+  }
+  for (const Named& n : kKeys)
+    if (n.sdl == keysym.sym) {
+      out = n.key;
+      return true;
+    }
+  return false;
+}
+
 void DeleteLastCharacter(platform::Keyboard& keyboard) {
   std::string text = keyboard.text();
   while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
@@ -52,8 +76,10 @@ EventOutcome InputTranslator::Translate(const SDL_Event& event, Fingers& fingers
       return EventOutcome::kHandled;
     case SDL_MOUSEWHEEL: {
       float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-      input.Wheel(at(event.wheel.mouseX, event.wheel.mouseY),
-                  {sign * event.wheel.preciseX, sign * event.wheel.preciseY});
+      engine::Vec2 steps{sign * event.wheel.preciseX, sign * event.wheel.preciseY};
+      // Shift turns the wheel sideways, for the horizontal strips; away from the user is left.
+      if ((SDL_GetModState() & KMOD_SHIFT) != 0 && steps.x == 0) steps = {-steps.y, 0};
+      input.Wheel(at(event.wheel.mouseX, event.wheel.mouseY), steps);
       return EventOutcome::kHandled;
     }
     case SDL_TEXTINPUT:
@@ -65,6 +91,14 @@ EventOutcome InputTranslator::Translate(const SDL_Event& event, Fingers& fingers
       input.TextTyped(event.text.text);
       return EventOutcome::kHandled;
     case SDL_KEYDOWN:
+      if ((event.key.keysym.mod & KMOD_CTRL) != 0 &&
+          (event.key.keysym.sym == SDLK_q || event.key.keysym.sym == SDLK_w))
+        return EventOutcome::kQuit;
+      if (engine::Key k; NavigationKey(event.key.keysym, k)) return key(k);
+      // Space is typing while a field or the device keyboard takes text.
+      if (event.key.keysym.sym == SDLK_SPACE && input.focused_field() == nullptr &&
+          !keyboard.is_open())
+        return key(engine::Key::kSpace);
       switch (event.key.keysym.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:

@@ -3,6 +3,7 @@
 #include "app/map_overlay.hpp"
 #include "app/overlay_parts.hpp"
 #include "app/phone.hpp"
+#include "engine/input.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/rect_transform.hpp"
@@ -33,7 +34,9 @@ Overlays::Overlays(engine::World& world, Phone& phone) : world_(world), phone_(p
   alert_text_ = Label(message, 14, {0.25f, 0.25f, 0.25f, 1}, engine::Alignment::kUpperLeft);
   engine::SceneObject& ok = Child(world, box, "Ok", {1, 0}, {1, 0}, {1, 0}, {-16, 14}, {88, 34});
   Fill(ok, {0.0f, 0.47f, 0.42f, 1}, true);
-  ok.AddComponent<engine::Button>().AddListener([&phone] { phone.alerts.PressOk(); });
+  auto& ok_button = ok.AddComponent<engine::Button>();
+  ok_button.AddListener([&phone] { phone.alerts.PressOk(); });
+  ok_button.cancel = true;  // Escape dismisses the dialog as OK does
   engine::SceneObject& ok_label = Child(world, ok, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
   Label(ok_label, 14, engine::Color::White(), engine::Alignment::kMiddleCenter, true).text = "OK";
   alert.SetActive(false);
@@ -64,7 +67,11 @@ void Overlays::Sync() {
     alert_title_->text = phone_.alerts.current().title;
     alert_text_->text = phone_.alerts.current().text;
   }
-  if (alert_->active_self() != alert) alert_->SetActive(alert);
+  if (alert_->active_self() != alert) {
+    alert_->SetActive(alert);
+    // A dialog takes the keys: Enter presses its only button.
+    if (alert) world_.input().FocusObject(*alert_ok_);
+  }
 
   std::size_t shown = 0;
   const engine::Vec2 screen = world_.screen_size();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/input.hpp"
+
 namespace app {
 namespace {
 
@@ -74,7 +76,7 @@ struct Spec {
   std::string_view usage;
 };
 
-constexpr std::array<Spec, 19> kSpecs = {{
+constexpr std::array<Spec, 22> kSpecs = {{
     {"frames", ScriptOp::Frames, "frames N"},
     {"seconds", ScriptOp::Seconds, "seconds S"},
     {"wait-for", ScriptOp::WaitFor, "wait-for VIEW [TIMEOUT_S]"},
@@ -84,11 +86,14 @@ constexpr std::array<Spec, 19> kSpecs = {{
     {"submit", ScriptOp::Submit, "submit PATH"},
     {"drag", ScriptOp::Drag, "drag PATH DX DY"},
     {"scroll", ScriptOp::Scroll, "scroll PATH AMOUNT"},
+    {"wheel", ScriptOp::Wheel, "wheel PATH DX DY"},
+    {"key", ScriptOp::Key, "key NAME"},
     {"pinch", ScriptOp::Pinch, "pinch PATH DISTANCE"},
     {"shot", ScriptOp::Shot, "shot NAME"},
     {"expect-view", ScriptOp::ExpectView, "expect-view VIEW"},
     {"expect-text", ScriptOp::ExpectText, "expect-text PATH TEXT"},
     {"expect-log", ScriptOp::ExpectLog, "expect-log TEXT"},
+    {"expect-focus", ScriptOp::ExpectFocus, "expect-focus PATH"},
     {"alert-ok", ScriptOp::AlertOk, "alert-ok"},
     {"back", ScriptOp::Back, "back"},
     {"network", ScriptOp::Network, "network on|off"},
@@ -175,6 +180,7 @@ std::string ReadArguments(const Spec& spec, const Tokens& tokens, std::string_vi
     case ScriptOp::Tap:
     case ScriptOp::Submit:
     case ScriptOp::ExpectView:
+    case ScriptOp::ExpectFocus:
       if (args != 1 || t[1].value.empty()) return usage();
       cmd.target = t[1].value;
       return "";
@@ -191,7 +197,18 @@ std::string ReadArguments(const Spec& spec, const Tokens& tokens, std::string_vi
       if (args < 2 || t[1].value.empty()) return usage();
       cmd.target = t[1].value;
       return rest_text(2, cmd.text) ? "" : usage();
-    case ScriptOp::Drag: {
+    case ScriptOp::Key: {
+      if (args != 1) return usage();
+      const auto& names = ScriptKeyNames();
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == t[1].value) {
+          cmd.count = static_cast<long>(i);
+          return "";
+        }
+      return "unknown key '" + t[1].value + "'";
+    }
+    case ScriptOp::Drag:
+    case ScriptOp::Wheel: {
       if (args != 3 || t[1].value.empty()) return usage();
       cmd.target = t[1].value;
       auto dx = Number(t[2].value, kMaxDistance);
@@ -215,6 +232,16 @@ std::string ReadArguments(const Spec& spec, const Tokens& tokens, std::string_vi
 }
 
 }  // namespace
+
+// One name for each engine key, in its order.
+static_assert(static_cast<int>(engine::Key::kEnd) == 13);
+
+const std::vector<std::string_view>& ScriptKeyNames() {
+  static const std::vector<std::string_view> names = {
+      "Enter", "Backspace", "Escape", "Tab",    "Shift+Tab", "Space", "Up",
+      "Down",  "Left",      "Right",  "PageUp", "PageDown",  "Home",  "End"};
+  return names;
+}
 
 std::string_view ScriptOpName(ScriptOp op) {
   for (const auto& spec : kSpecs)

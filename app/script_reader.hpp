@@ -16,11 +16,14 @@ enum class ScriptOp {
   Submit,        // submit PATH
   Drag,          // drag PATH DX DY
   Scroll,        // scroll PATH AMOUNT
+  Wheel,         // wheel PATH DX DY
+  Key,           // key NAME
   Pinch,         // pinch PATH DISTANCE
   Shot,          // shot NAME
   ExpectView,    // expect-view VIEW
   ExpectText,    // expect-text PATH TEXT
   ExpectLog,     // expect-log TEXT
+  ExpectFocus,   // expect-focus PATH
   AlertOk,       // alert-ok
   Back,          // back
   Network,       // network on|off
@@ -34,7 +37,7 @@ struct ScriptCommand {
   ScriptOp op = ScriptOp::Quit;
   std::string target;
   std::string text;
-  long count = 0;  // frames
+  long count = 0;  // frames, or the key (engine::Key)
   double a = 0.0;  // seconds, time-out, dx or scroll amount
   double b = 0.0;  // dy
 };
@@ -52,5 +55,8 @@ inline constexpr double kDefaultWaitTimeout = 10.0;
 ScriptReadResult ReadScript(std::string_view text);
 
 std::string_view ScriptOpName(ScriptOp op);
+
+// The names `key` takes ("Tab", "Shift+Tab", "Enter", ...), in the order of engine::Key.
+const std::vector<std::string_view>& ScriptKeyNames();
 
 }  // namespace app

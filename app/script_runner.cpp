@@ -124,6 +124,14 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
       if (error = Find(c.target, target); !error.empty()) return error;
       input.Wheel(ScreenCentre(shell_.world(), *target), {0, static_cast<float>(c.a)});
       return Frames(1);
+    case ScriptOp::Wheel:
+      if (error = Find(c.target, target); !error.empty()) return error;
+      input.Wheel(ScreenCentre(shell_.world(), *target),
+                  {static_cast<float>(c.a), static_cast<float>(c.b)});
+      return Frames(1);
+    case ScriptOp::Key:
+      input.KeyPressed(static_cast<engine::Key>(c.count));
+      return Frames(1);
     case ScriptOp::Shot:
       return Shot(c.target);
     case ScriptOp::ExpectView:
@@ -139,6 +147,12 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
       for (const auto& line : shell_.log().lines())
         if (line.text.find(c.text) != std::string::npos) return "";
       return "no log line contains " + Quote(c.text);
+    case ScriptOp::ExpectFocus: {
+      engine::SceneObject* focus = input.key_focus();
+      if (focus != nullptr && focus->path() == c.target) return "";
+      return "expected the focus on " + c.target + ", found " +
+             (focus ? focus->path() : std::string("none"));
+    }
     case ScriptOp::AlertOk: {
       engine::SceneObject* ok = shell_.overlays().alert_ok();
       if (ok == nullptr || !ok->active_in_hierarchy()) return "no alert is shown";

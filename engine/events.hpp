@@ -44,9 +44,12 @@ class DragHandler {
   virtual void OnEndDrag(const PointerEvent& event) = 0;
 };
 
+// The wheel goes to the innermost handler under the pointer that takes its steps (a scroll
+// view that can move along them), else to the innermost handler at all.
 class ScrollHandler {
  public:
   virtual ~ScrollHandler() = default;
+  virtual bool TakesScroll(Vec2 /*steps*/) const { return true; }
   virtual void OnScroll(const PointerEvent& event) = 0;
 };
 

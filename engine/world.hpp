@@ -63,6 +63,7 @@ class World {
   }
 
   Input& input() { return *input_; }
+  const Input& input() const { return *input_; }
   // Logical screen size in pixels; root objects are laid out against it.
   Vec2 screen_size() const { return screen_size_; }
   void SetScreenSize(Vec2 size);

@@ -16,6 +16,8 @@ class Button : public Component,
                public PointerUpHandler {
  public:
   bool interactable = true;
+  // Escape presses it while it can be reached: the close of a picker, a dialog or a panel.
+  bool cancel = false;
 
   void AddListener(std::function<void()> handler);
   void RemoveAllListeners();
@@ -28,7 +30,7 @@ class Button : public Component,
   void OnPointerDown(const PointerEvent& event) override;
   void OnPointerUp(const PointerEvent& event) override;
 
-  PASEO_COMPONENT(Button, PASEO_FIELD(interactable))
+  PASEO_COMPONENT(Button, PASEO_FIELD(interactable), PASEO_FIELD(cancel))
 
  protected:
   void OnHide() override { pressed_ = false; }

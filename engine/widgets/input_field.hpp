@@ -44,6 +44,7 @@ class InputField : public Graphic, public PointerClickHandler {
   void Submit();  // submit then end-of-edit handlers, keyboard closed (status kDone)
 
   void AddSubmitListener(TextHandler handler) { on_submit_.push_back(std::move(handler)); }
+  bool has_submit_listeners() const { return !on_submit_.empty(); }
   void AddEndEditListener(TextHandler handler) { on_end_edit_.push_back(std::move(handler)); }
   void AddValueChangedListener(TextHandler handler) {
     on_value_changed_.push_back(std::move(handler));

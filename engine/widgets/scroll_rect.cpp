@@ -171,6 +171,34 @@ void ScrollRect::HookScrollbars() {
   hook(verticalScrollbar, hooked_vertical_, true);
 }
 
+void ScrollRect::ScrollBy(Vec2 delta_world) {
+  velocity_ = {};
+  wheel_steps_ = 0;
+  MoveContent(delta_world);
+}
+
+bool ScrollRect::CanMove(Axis axis) const {
+  if (!content) return false;
+  const Bounds b = Measure(ViewportRect(), *content);
+  if (axis == Axis::kHorizontal) return horizontal && b.content.width - b.view.width > kEpsilon;
+  return vertical && b.content.height - b.view.height > kEpsilon;
+}
+
+void ScrollRect::Reveal(const Rect& r) {
+  const Rect view = ViewportRect().WorldRect();
+  Vec2 delta;
+  // Content moves opposite to where the part lies: a part below the view moves up.
+  if (r.width > view.width || r.x < view.x)
+    delta.x = view.x - r.x;
+  else if (r.right() > view.right())
+    delta.x = view.right() - r.right();
+  if (r.height > view.height || r.top() > view.top())
+    delta.y = view.top() - r.top();
+  else if (r.y < view.y)
+    delta.y = view.y - r.y;
+  if (delta.x != 0 || delta.y != 0) ScrollBy(delta);
+}
+
 void ScrollRect::OnHide() {
   dragging_ = false;
   velocity_ = {};
@@ -198,15 +226,25 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
   dragging_ = false;
 }
 
+// Steps mostly along one axis are for a view that can move along it: a plain wheel over a
+// horizontal strip inside a page scrolls the page, Shift or a sideways wheel the strip.
+bool ScrollRect::TakesScroll(Vec2 steps) const {
+  if (!shown()) return false;
+  const bool sideways = std::abs(steps.x) > std::abs(steps.y);
+  return CanMove(sideways ? Axis::kHorizontal : Axis::kVertical);
+}
+
 void ScrollRect::OnScroll(const PointerEvent& e) {
   if (!shown()) return;
-  Vec2 d{e.scroll_delta.x, -e.scroll_delta.y};
+  // Steps right show what lies to the right, steps towards the user what lies below; a view
+  // that moves along one axis only takes the other axis's steps as its own.
+  Vec2 d{-e.scroll_delta.x, -e.scroll_delta.y};
   if (vertical && !horizontal) {
-    if (std::abs(d.x) > std::abs(d.y)) d.y = d.x;
+    if (std::abs(d.x) > std::abs(d.y)) d.y = -d.x;
     d.x = 0;
   }
   if (horizontal && !vertical) {
-    if (std::abs(d.y) > std::abs(d.x)) d.x = d.y;
+    if (std::abs(d.y) > std::abs(d.x)) d.x = -d.y;
     d.y = 0;
   }
   // A step after a pause begins a new run, which holds a glide where it is.

@@ -13,10 +13,10 @@
 
 #include "engine/component.hpp"
 #include "engine/events.hpp"
+#include "engine/widgets/rect_transform.hpp"
 
 namespace engine {
 
-class RectTransform;
 class Scrollbar;
 
 class ScrollRect : public Component, public DragHandler, public ScrollHandler {
@@ -25,7 +25,8 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
   Ref<RectTransform> viewport;  // empty: this object's own rectangle
   bool horizontal = true;
   bool vertical = true;
-  float scrollSensitivity = 40;  // UI units per wheel step
+  // UI units per wheel step: about three lines of the layouts' text, the same on every screen.
+  float scrollSensitivity = 144;
   bool inertia = true;
   float decelerationRate = 0.135f;  // fraction of the speed left after one second
   Ref<Scrollbar> horizontalScrollbar;
@@ -47,11 +48,19 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
   RectTransform& ViewportRect() const;
   // Brings the content back inside its bounds and the scroll bars in line with it.
   void UpdateBounds();
+  // Moves the content by `delta_world` (the keys' scrolling), within the bounds, with no glide.
+  void ScrollBy(Vec2 delta_world);
+  // Moves the content the least that brings `world_rect` (a part of it) into the view; its
+  // top-left when it is larger than the view.
+  void Reveal(const Rect& world_rect);
+  // Whether the content can move along an axis: enabled and larger than the view.
+  bool CanMove(Axis axis) const;
 
   void OnInitializePotentialDrag(const PointerEvent& event) override;
   void OnBeginDrag(const PointerEvent& event) override;
   void OnDrag(const PointerEvent& event) override;
   void OnEndDrag(const PointerEvent& event) override;
+  bool TakesScroll(Vec2 steps) const override;
   void OnScroll(const PointerEvent& event) override;
 
   PASEO_COMPONENT(ScrollRect, PASEO_FIELD(content), PASEO_FIELD(viewport), PASEO_FIELD(horizontal),

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input.hpp"
 #include "engine/scene.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/input_field.hpp"
 #include "engine/widgets/raw_image.hpp"
+#include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/world.hpp"
 #include "platform/render/fill_shape.hpp"
@@ -78,8 +80,39 @@ int SceneRenderer::FontPixels(const engine::DrawItem& item, int font_size) const
 
 bool SceneRenderer::Draw(const engine::World& world, Painter& painter) const {
   painter.BeginFrame(background);
-  for (const engine::DrawItem& item : engine::CollectDrawList(world)) DrawItem(item, painter);
+  const std::vector<engine::DrawItem> items = engine::CollectDrawList(world);
+  for (const engine::DrawItem& item : items) DrawItem(item, painter);
+  DrawFocusRing(world, items, painter);
   return painter.EndFrame();
+}
+
+// Around the focused item, inside the clip of its scroll views: a dark band with a light
+// line inside it, so it shows on light and dark backgrounds alike.
+void SceneRenderer::DrawFocusRing(const engine::World& world,
+                                  const std::vector<engine::DrawItem>& items,
+                                  Painter& painter) const {
+  const engine::Input& input = world.input();
+  if (!input.focus_ring_shown()) return;
+  const engine::SceneObject* focus = input.key_focus();
+  engine::Rect clip{0, 0, world.screen_size().x, world.screen_size().y};
+  for (const engine::DrawItem& item : items)
+    if (item.object == focus || focus->IsAncestorOf(*item.object)) {
+      clip = item.clip;
+      break;
+    }
+  const engine::Rect r = engine::ScreenFromWorld(world, focus->rect().WorldRect());
+  painter.PushClip(ToPixels(clip));
+  auto frame = [&](float out, float width, engine::Color color) {
+    const Box b = ToPixels({r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out});
+    const float w = width * scale_;
+    painter.FillRect({b.x, b.y, b.w, w}, color);
+    painter.FillRect({b.x, b.y + b.h - w, b.w, w}, color);
+    painter.FillRect({b.x, b.y + w, w, b.h - 2 * w}, color);
+    painter.FillRect({b.x + b.w - w, b.y + w, w, b.h - 2 * w}, color);
+  };
+  frame(3, 3, focus_ring_outer);
+  frame(0, 1.5f, focus_ring_inner);
+  painter.PopClip();
 }
 
 void SceneRenderer::DrawItem(const engine::DrawItem& item, Painter& painter) const {

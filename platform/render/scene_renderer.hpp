@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/draw.hpp"
 #include "engine/math.hpp"
 #include "platform/render/painter.hpp"
@@ -25,6 +27,8 @@ class SceneRenderer {
   void set_scale(float scale) { scale_ = scale; }
 
   engine::Color background = engine::Color::Black();
+  engine::Color focus_ring_outer{0.04f, 0.09f, 0.17f, 1};
+  engine::Color focus_ring_inner = engine::Color::White();
 
  private:
   void DrawImage(const engine::DrawItem& item, const Box& box, Painter& painter) const;
@@ -32,6 +36,8 @@ class SceneRenderer {
   void DrawText(const engine::DrawItem& item, const Box& box, Painter& painter) const;
   void DrawInputField(const engine::DrawItem& item, const Box& box, Painter& painter) const;
   int FontPixels(const engine::DrawItem& item, int font_size) const;
+  void DrawFocusRing(const engine::World& world, const std::vector<engine::DrawItem>& items,
+                     Painter& painter) const;
 
   float scale_;
 };

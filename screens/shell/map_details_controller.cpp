@@ -35,6 +35,19 @@ void Zooming::SetPanning(bool on) {
   if (panning && panning->enabled() != on) panning->SetEnabled(on);
 }
 
+// Uniform, from the horizontal component, and never beyond the bounds: an unbounded scale
+// would blow the picture up past anything a texture can show.
+void Zooming::SetScale(float scale) {
+  scale = std::clamp(scale, 1.0f, std::max(1.0f, maxScale));
+  rect->localScale = {scale, scale, scale};
+  if (panning) panning->UpdateBounds();
+}
+
+void Zooming::OnScroll(const engine::PointerEvent& event) {
+  if (!shown() || !rect || event.scroll_delta.y == 0) return;
+  SetScale(rect->localScale.x * std::pow(std::max(1.01f, wheelStep), event.scroll_delta.y));
+}
+
 void Zooming::OnFrame() {
   core::Platform* p = PlatformInUse();
   if (!p) return;
@@ -44,11 +57,7 @@ void Zooming::OnFrame() {
     const platform::Touch& t1 = touches[1];
     const float change = Distance(Before(t0), Before(t1)) - Distance(t0.position, t1.position);
     if (rect) {
-      // Uniform, from the horizontal component, and never beyond the bounds: an unbounded
-      // scale would blow the picture up past anything a texture can show.
-      const float scale =
-          std::clamp(rect->localScale.x - change * zoomSpeed, 1.0f, std::max(1.0f, maxScale));
-      rect->localScale = {scale, scale, scale};
+      SetScale(rect->localScale.x - change * zoomSpeed);
     }
     if (t1.phase == platform::TouchPhase::Began) SetPanning(false);
     if (t1.phase == platform::TouchPhase::Ended || t1.phase == platform::TouchPhase::Canceled)

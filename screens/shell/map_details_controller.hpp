@@ -21,23 +21,30 @@ class MapDetailsController : public engine::Component {
   void OnShow() override;
 };
 
-// Two fingers scale `rect` by the change of their distance; the scale stays between 1 and
-// maxScale and uniform. The scroll view pans only while no pinch is going on.
-class Zooming : public engine::Component {
+// Two fingers scale `rect` by the change of their distance, and the wheel by `wheelStep` per
+// step (away from the user zooms in); the scale stays between 1 and maxScale and uniform.
+// The scroll view pans only while no pinch is going on. It comes before the scroll view on
+// their object, so it takes the wheel.
+class Zooming : public engine::Component, public engine::ScrollHandler {
  public:
   engine::Ref<engine::RectTransform> rect;
   float zoomSpeed = 0.5f;  // scale change per pixel of distance change
   float maxScale = 4;
+  float wheelStep = 1.25f;  // scale factor of one wheel step
   engine::Ref<engine::ScrollRect> panning;
 
+  bool TakesScroll(engine::Vec2) const override { return shown() && rect; }
+  void OnScroll(const engine::PointerEvent& event) override;
+
   PASEO_COMPONENT(Zooming, PASEO_FIELD(rect), PASEO_FIELD(zoomSpeed), PASEO_FIELD(maxScale),
-                  PASEO_FIELD(panning))
+                  PASEO_FIELD(wheelStep), PASEO_FIELD(panning))
 
  protected:
   void OnFrame() override;
 
  private:
   void SetPanning(bool on);
+  void SetScale(float scale);
 };
 
 }  // namespace screens

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/input.hpp"
 #include "tests/app/demo_shell.hpp"
@@ -139,10 +142,46 @@ TEST_F(InputTranslatorTest, DeviceKeyboardTakesWhatNoFieldTakes) {
   EXPECT_EQ(FieldText(), "");
 }
 
-TEST_F(InputTranslatorTest, WindowCloseQuits) {
+TEST_F(InputTranslatorTest, WindowCloseAndCtrlQOrWQuit) {
   SDL_Event e{};
   e.type = SDL_QUIT;
   EXPECT_EQ(Send(e), EventOutcome::kQuit);
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mod;
+    EventOutcome outcome;
+  };
+  for (Case c : {Case{SDLK_q, KMOD_LCTRL, EventOutcome::kQuit},
+                 Case{SDLK_w, KMOD_RCTRL, EventOutcome::kQuit},
+                 Case{SDLK_q, KMOD_NONE, EventOutcome::kIgnored}}) {
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = c.key;
+    k.key.keysym.mod = c.mod;
+    EXPECT_EQ(Send(k), c.outcome) << c.key << " " << c.mod;
+  }
+}
+
+// Tab reaches the form's field, which takes the typing; Shift+Tab goes back round.
+TEST_F(InputTranslatorTest, TabAndShiftTabMoveTheFocus) {
+  Frame();
+  engine::Input& input = shell_->world().input();
+  SDL_Event tab{};
+  tab.type = SDL_KEYDOWN;
+  tab.key.keysym.sym = SDLK_TAB;
+  std::vector<std::string> forward;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Send(tab), EventOutcome::kHandled);
+    Frame();
+    forward.push_back(input.key_focus() ? input.key_focus()->path() : "none");
+  }
+  EXPECT_NE(std::find(forward.begin(), forward.end(), "Canvas/Form/Name"), forward.end());
+  EXPECT_TRUE(input.focus_ring_shown());
+  tab.key.keysym.mod = KMOD_LSHIFT;
+  Send(tab);
+  Frame();
+  ASSERT_NE(input.key_focus(), nullptr);
+  EXPECT_EQ(input.key_focus()->path(), forward[1]);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input.hpp"
+
 namespace app {
 namespace {
 
@@ -31,7 +33,7 @@ TEST_P(ReadGoodLineTest, Reads) {
   EXPECT_EQ(cmd.line, 1);
   EXPECT_EQ(cmd.target, c.target);
   EXPECT_EQ(cmd.text, c.text);
-  if (c.op == ScriptOp::Frames) {
+  if (c.op == ScriptOp::Frames || c.op == ScriptOp::Key) {
     EXPECT_EQ(cmd.count, static_cast<long>(c.a));
   } else {
     EXPECT_DOUBLE_EQ(cmd.a, c.a);
@@ -60,6 +62,11 @@ const GoodCase kGood[] = {
     {"Submit", "submit Form/Mail", ScriptOp::Submit, "Form/Mail", "", 0, 0},
     {"Drag", "drag List/Viewport 0 -250.5", ScriptOp::Drag, "List/Viewport", "", 0, -250.5},
     {"Scroll", "scroll List -3", ScriptOp::Scroll, "List", "", -3, 0},
+    {"Wheel", "wheel List/Strip 2 -0.5", ScriptOp::Wheel, "List/Strip", "", 2, -0.5},
+    {"KeyShiftTab", "key Shift+Tab", ScriptOp::Key, "", "", static_cast<int>(engine::Key::kBackTab),
+     0},
+    {"KeyEnd", "key End", ScriptOp::Key, "", "", static_cast<int>(engine::Key::kEnd), 0},
+    {"ExpectFocus", "expect-focus Form/Mail", ScriptOp::ExpectFocus, "Form/Mail", "", 0, 0},
     {"Pinch", "pinch Overlay/Maps/Map 80", ScriptOp::Pinch, "Overlay/Maps/Map", "", 80, 0},
     {"Shot", "shot home-1_a.png", ScriptOp::Shot, "home-1_a.png", "", 0, 0},
     {"ExpectView", "expect-view Home", ScriptOp::ExpectView, "Home", "", 0, 0},
@@ -122,6 +129,9 @@ const BadCase kBad[] = {
     {"DragMissingDy", "drag List 10", 1, "usage"},
     {"DragBadNumber", "drag List 10 x", 1, "bad distance"},
     {"ScrollBadAmount", "scroll List 1e9", 1, "bad amount"},
+    {"WheelMissingDy", "wheel List 1", 1, "usage: wheel PATH DX DY"},
+    {"KeyUnknown", "key tab", 1, "unknown key 'tab'"},
+    {"KeyTwo", "key Tab Tab", 1, "usage: key NAME"},
     {"PinchMissingDistance", "pinch Overlay/Maps/Map", 1, "usage"},
     {"ShotClimbsOut", "shot ../etc", 1, "bad shot name"},
     {"ShotSlash", "shot a/b", 1, "bad shot name"},

@@ -298,6 +298,7 @@ TEST_F(FlingTest, AFingerThatStopsBeforeLiftingDoesNotFling) {
 }
 
 TEST_F(FlingTest, ALoneWheelStepMovesByItsStepAndARunGlidesOn) {
+  scroll->scrollSensitivity = 40;  // six steps and a glide within the content's range
   world.input().Wheel({540, 960}, {0, -1});
   Frames(30);
   EXPECT_FLOAT_EQ(ContentTop(), 1160 + scroll->scrollSensitivity);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/draw.hpp"
+#include "engine/widgets/text.hpp"
 #include "platform/native_maps.hpp"
 #include "platform/video_player.hpp"
-#include "engine/widgets/text.hpp"
-#include "screens/shell/navigation.hpp"
 #include "screens/shell/menu_ciudad_real_controller.hpp"
+#include "screens/shell/navigation.hpp"
 #include "tests/screens/account_fixture.hpp"
 #include "tests/screens/content_fixture.hpp"
 
@@ -23,9 +23,9 @@ constexpr const char* kFirstDestination = "Canvas/TabBar/Picker/Entry";
 
 class ScreenLayersTest : public AccountTest {
  protected:
-  bool EnterHome() { return StartUntilShown("MenuPrincipal") && RunUntil([&] {
-                             return Header().picker_built();
-                           }); }
+  bool EnterHome() {
+    return StartUntilShown("MenuPrincipal") && RunUntil([&] { return Header().picker_built(); });
+  }
   screens::MenuCiudadRealController& Header() const {
     return *Get<screens::MenuCiudadRealController>("Canvas/TabBar/Header");
   }
@@ -99,7 +99,8 @@ TEST_F(ScreenLayersTest, ThePickerIsAboveEveryScreenThatHasTheHeader) {
     // The tap fails when anything of the screen lies over the entry.
     EXPECT_EQ(Script(std::string("tap ") + kFirstDestination), "");
     EXPECT_FALSE(Header().isOpen);
-    EXPECT_TRUE(RunUntil([&] { return Shown("MenuPrincipal") && !Requests("GETCATEGORIES").empty(); }));
+    EXPECT_TRUE(
+        RunUntil([&] { return Shown("MenuPrincipal") && !Requests("GETCATEGORIES").empty(); }));
     Header().isOpen = false;
     RunFrames(2);
   }
@@ -133,7 +134,8 @@ TEST_F(ScreenLayersTest, TheVideoIsDrawnInItsCarouselUnderThePickerAndOnlyWhileI
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].object->path(), surface);
   EXPECT_EQ(static_cast<const engine::Text*>(drawn[0].widget)->text, strip);
-  const engine::Rect carousel_rect = Find("Canvas/DetallesNegocio/Scroll/Content/Carousel")->rect().WorldRect();
+  const engine::Rect carousel_rect =
+      Find("Canvas/DetallesNegocio/Scroll/Content/Carousel")->rect().WorldRect();
   EXPECT_GE(drawn[0].world_rect.y, carousel_rect.y);
   EXPECT_LE(drawn[0].world_rect.top(), carousel_rect.top());
   // Below the header: the header's bar is not covered.
@@ -176,15 +178,16 @@ TEST_F(ScreenLayersTest, AMapScrolledOutOfViewDrawsNothing) {
   EXPECT_EQ(FirstUnder(items, "Overlay/Maps"), items.size());
 
   // Scrolled to the end it is drawn, its marker within it.
-  ASSERT_EQ(Script("scroll Canvas/DetallesNegocio/Scroll -40"), "");
+  ASSERT_EQ(Script("scroll Canvas/DetallesNegocio/Scroll -11"), "");
   RunFrames(6);
   const platform::ScreenRect shown = maps.views().back()->rect();
   ASSERT_GT(shown.height, 1.0f);
+  constexpr float kRounding = 1e-3f;  // the view's rectangle goes through the device's floats
   for (const engine::DrawItem& item : engine::CollectDrawList(shell->world())) {
     if (!item.object->path().starts_with("Overlay/Maps")) continue;
-    EXPECT_GE(item.world_rect.x, shown.x) << item.object->path();
-    EXPECT_GE(item.world_rect.y, shown.y) << item.object->path();
-    EXPECT_LE(item.world_rect.top(), shown.y + shown.height) << item.object->path();
+    EXPECT_GE(item.world_rect.x, shown.x - kRounding) << item.object->path();
+    EXPECT_GE(item.world_rect.y, shown.y - kRounding) << item.object->path();
+    EXPECT_LE(item.world_rect.top(), shown.y + shown.height + kRounding) << item.object->path();
   }
 }
 
