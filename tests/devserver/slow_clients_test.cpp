@@ -134,6 +134,29 @@ TEST(SlowClients, AHeadStillComingAtTheDeadlineIsCutOffThoughEveryLineCameInTime
   EXPECT_LT(took, std::chrono::seconds(8));  // not renewed by each line
 }
 
+TEST(SlowClients, ABodyTricklingInIsCutOffAsLongAfterItsHead) {
+  Settings s = ShippedLimits();
+  s.head_deadline_ms = 1000;
+  Server server(s);
+  ASSERT_TRUE(server.Start().ok());
+  RawClient client(server.port());
+  ASSERT_TRUE(
+      client.Send(std::string(kRequestLine) +
+                  "Host: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\n"));
+  const auto start = Clock::now();
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    while (!stop && client.Send("x")) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  const std::string reply = client.Receive(std::chrono::seconds(10));
+  const auto took = Clock::now() - start;
+  stop = true;
+  trickle.join();
+  EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::seconds(8));
+}
+
 TEST(SlowClients, AClientAddressHasOnlyItsShareOfConnections) {
   Settings s = ShippedLimits();
   s.connections_per_address = 4;
