@@ -1,6 +1,7 @@
 #include "app/map_tiles.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "engine/texture.hpp"
@@ -31,7 +32,14 @@ std::string TileUrl(std::string_view url_template, const platform::TileId& tile)
 
 MapTiles::MapTiles(platform::Http& http, MapTilesConfig config, platform::TileStore* store,
                    platform::Log* log)
-    : http_(http), config_(std::move(config)), store_(store), log_(log) {}
+    : http_(http), config_(std::move(config)), store_(store), log_(log) {
+  if (!config_.wall_seconds)
+    config_.wall_seconds = [] {
+      return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count());
+    };
+}
 
 MapTiles::~MapTiles() = default;
 
@@ -56,14 +64,19 @@ std::shared_ptr<engine::Texture> MapTiles::Want(const platform::TileId& tile, do
     QueueDownload(tile, slot);
     return nullptr;
   }
-  worker_.Post([this, tile, key = TileUrl(config_.url_template, tile)] {
-    Decoded decoded{tile, false, std::nullopt, {}};
-    if (std::optional<std::vector<std::uint8_t>> bytes = store_->Read(key)) {
-      platform::Result<platform::Picture> picture = platform::DecodePicture(*bytes);
-      if (picture.ok()) decoded.picture = std::move(picture.value());
-    }
-    Hand(std::move(decoded));
-  });
+  worker_.Post(
+      [this, tile, key = TileUrl(config_.url_template, tile), wall_now = config_.wall_seconds()] {
+        Decoded decoded{tile, false, std::nullopt, {}, std::nullopt};
+        if (std::optional<platform::StoredTile> stored = store_->Read(key)) {
+          platform::Result<platform::Picture> picture = platform::DecodePicture(stored->bytes);
+          if (picture.ok()) {
+            decoded.picture = std::move(picture.value());
+            const platform::TileValidators& v = stored->validators;
+            if (!v.empty() && v.fresh_until <= wall_now) decoded.expired = v;
+          }
+        }
+        Hand(std::move(decoded));
+      });
   return nullptr;
 }
 
@@ -92,22 +105,96 @@ void MapTiles::StartDownloads(double now) {
   while (downloads_in_flight_.size() < config_.max_downloads && !waiting_.empty()) {
     const platform::TileId tile = waiting_.front();
     waiting_.pop_front();
+    std::optional<platform::TileValidators> again;
+    if (auto node = revalidate_.extract(tile)) again = std::move(node.mapped());
     auto it = slots_.find(tile);
-    if (it == slots_.end() || it->second.state != TileState::kLoading) continue;
+    const TileState expected = again ? TileState::kReady : TileState::kLoading;
+    if (it == slots_.end() || it->second.state != expected) continue;
     if (now - it->second.wanted_at > config_.stale_seconds) {
-      it->second.state = TileState::kMissing;  // the view moved on; asked again if shown again
+      // The view moved on; asked again if shown again (a shown copy, when next read from disk).
+      if (!again) it->second.state = TileState::kMissing;
       continue;
+    }
+    platform::HttpOptions options;
+    options.timeout = config_.timeout;
+    options.body_cap = platform::kTileCap;
+    if (again) {
+      options.if_none_match = again->etag;
+      options.if_modified_since = again->last_modified;
     }
     ++downloads_;
     downloads_in_flight_.push_back(
-        {tile, http_.Get(TileUrl(config_.url_template, tile), config_.timeout)});
+        {tile, http_.Get(TileUrl(config_.url_template, tile), options), again.has_value()});
   }
+}
+
+platform::TileValidators MapTiles::ValidatorsOf(const platform::HttpExchange& exchange) const {
+  platform::TileValidators v{exchange.etag(), exchange.last_modified(), 0};
+  v.fresh_until =
+      config_.wall_seconds() + exchange.max_age().value_or(config_.default_fresh_seconds);
+  return v;
+}
+
+void MapTiles::ServerFailed(const std::string& why) {
+  if (server_failing_ || !log_) return;
+  server_failing_ = true;
+  log_->WriteWarning("map tiles: the tile server fails (" + why +
+                     "); tiles it cannot give stay grey until it answers again");
 }
 
 void MapTiles::Fail(const platform::TileId& tile, Slot& slot, double now, const std::string& why) {
   slot.state = TileState::kFailed;
   slot.retry_at = now + config_.retry_seconds;
-  if (log_) log_->WriteError("map tile " + TileUrl(config_.url_template, tile) + ": " + why);
+  ServerFailed(TileUrl(config_.url_template, tile) + ": " + why);
+}
+
+// One download ended: a failure, a 304 for a shown tile, or bytes for the worker.
+void MapTiles::Ended(const Download& download, double now) {
+  const platform::HttpExchange& exchange = *download.exchange;
+  if (exchange.outcome() != platform::HttpOutcome::Success) {
+    const std::string why =
+        exchange.error().empty() ? "HTTP " + std::to_string(exchange.status()) : exchange.error();
+    if (exchange.body_over_cap() && log_) log_->WriteError(exchange.url() + ": " + why);
+    if (download.revalidating) {
+      ServerFailed(exchange.url() + ": " + why);  // the copy from disk stays shown
+    } else {
+      Fail(download.tile, slots_[download.tile], now, why);
+    }
+    return;
+  }
+  if (server_failing_ && log_) log_->Write("map tiles: the tile server answers again");
+  server_failing_ = false;
+  platform::TileValidators validators = ValidatorsOf(exchange);
+  if (download.revalidating && exchange.not_modified()) {
+    // Still good: the stored copy stays, fresh again.
+    if (store_)
+      worker_.Post([this, key = exchange.url(), validators]() mutable {
+        std::optional<platform::StoredTile> stored = store_->Read(key);
+        if (!stored) return;
+        if (validators.etag.empty()) validators.etag = stored->validators.etag;
+        if (validators.last_modified.empty())
+          validators.last_modified = stored->validators.last_modified;
+        store_->Write(key, stored->bytes, validators);
+      });
+    return;
+  }
+  // The bytes go to the worker as data: decoded there, and kept on disk once they decode.
+  std::span<const std::uint8_t> body = exchange.bytes();
+  worker_.Post([this, tile = download.tile, key = exchange.url(), validators,
+                revalidating = download.revalidating,
+                bytes = std::vector<std::uint8_t>(body.begin(), body.end())] {
+    Decoded decoded{tile, true, std::nullopt, {}, std::nullopt};
+    platform::Result<platform::Picture> picture = platform::DecodePicture(bytes);
+    if (picture.ok()) {
+      decoded.picture = std::move(picture.value());
+      if (store_) store_->Write(key, bytes, validators);
+    } else {
+      decoded.error = "not a picture: " + picture.error().message;
+      // A new version that is no picture leaves the shown copy alone.
+      if (revalidating) decoded.downloaded = false;
+    }
+    Hand(std::move(decoded));
+  });
 }
 
 void MapTiles::Hand(Decoded decoded) {
@@ -118,6 +205,10 @@ void MapTiles::Hand(Decoded decoded) {
 void MapTiles::Keep(const platform::TileId& tile, Slot& slot, platform::Picture picture) {
   auto texture = std::make_shared<engine::Texture>();
   texture->Assign(picture.width, picture.height, std::move(picture.rgba));
+  if (slot.state == TileState::kReady) {  // a new version of a shown tile
+    slot.texture = std::move(texture);
+    return;
+  }
   slot.state = TileState::kReady;
   slot.texture = std::move(texture);
   recent_.push_front(tile);
@@ -140,33 +231,11 @@ void MapTiles::Poll(double now) {
   last_poll_ = now;
   if (store_ && log_) store_->ForwardLog(*log_);
   for (std::size_t i = 0; i < downloads_in_flight_.size();) {
-    Download& download = downloads_in_flight_[i];
-    if (!download.exchange->done()) {
+    if (!downloads_in_flight_[i].exchange->done()) {
       ++i;
       continue;
     }
-    const platform::HttpExchange& exchange = *download.exchange;
-    Slot& slot = slots_[download.tile];
-    if (exchange.outcome() != platform::HttpOutcome::Success) {
-      Fail(download.tile, slot, now,
-           exchange.error().empty() ? "HTTP " + std::to_string(exchange.status())
-                                    : exchange.error());
-    } else {
-      // The bytes go to the worker as data: decoded there, and kept on disk once they decode.
-      std::span<const std::uint8_t> body = exchange.bytes();
-      worker_.Post([this, tile = download.tile, key = exchange.url(),
-                    bytes = std::vector<std::uint8_t>(body.begin(), body.end())] {
-        Decoded decoded{tile, true, std::nullopt, {}};
-        platform::Result<platform::Picture> picture = platform::DecodePicture(bytes);
-        if (picture.ok()) {
-          decoded.picture = std::move(picture.value());
-          if (store_) store_->Write(key, bytes);
-        } else {
-          decoded.error = "not a picture: " + picture.error().message;
-        }
-        Hand(std::move(decoded));
-      });
-    }
+    Ended(downloads_in_flight_[i], now);
     downloads_in_flight_[i] = std::move(downloads_in_flight_.back());
     downloads_in_flight_.pop_back();
   }
@@ -180,8 +249,14 @@ void MapTiles::Poll(double now) {
     Slot& slot = slots_[decoded.tile];
     if (decoded.picture) {
       Keep(decoded.tile, slot, std::move(*decoded.picture));
+      if (decoded.expired) {  // shown from disk meanwhile
+        revalidate_[decoded.tile] = std::move(*decoded.expired);
+        waiting_.push_back(decoded.tile);
+      }
     } else if (decoded.downloaded) {
       Fail(decoded.tile, slot, now, decoded.error);
+    } else if (slot.state == TileState::kReady) {
+      ServerFailed(decoded.error);  // a new version that is no picture; the shown one stays
     } else {
       QueueDownload(decoded.tile, slot);  // not in the store, or no good copy there
     }

@@ -2,7 +2,10 @@
 // Map tiles for the map views: from memory, else the tile store on disk, else the tile server
 // through the HTTP client; read and decoded on a worker thread, so no frame waits for a tile. A
 // tile not ready is asked for and shows up in a later frame; one that fails (no reply, an HTTP
-// error, bytes that are not a picture) is asked again once its retry time has come.
+// error, bytes that are not a picture) is asked again once its retry time has come. A tile the
+// server sent with validators ("ETag", "Last-Modified") is kept on disk with them; once its
+// freshness has passed it is shown from disk and asked for again with them, and a 304 keeps it.
+// A server that keeps failing gives one warning line until it answers again.
 //
 //   MapTiles tiles(http, {"http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png"}, &store, &log);
 //   each frame: tiles.Poll(now); then tiles.Want(tile, now) for every tile a view shows.
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,6 +25,7 @@
 
 #include "platform/http.hpp"
 #include "platform/picture.hpp"
+#include "platform/tile_store.hpp"
 #include "platform/web_mercator.hpp"
 #include "platform/worker_thread.hpp"
 
@@ -29,7 +34,6 @@ class Texture;
 }
 namespace platform {
 class Log;
-class TileStore;
 }  // namespace platform
 
 namespace app {
@@ -46,6 +50,10 @@ struct MapTilesConfig {
   // the order asked; one no view has wanted for `stale_seconds` is dropped from the wait.
   std::size_t max_downloads = 4;
   double stale_seconds = 1;
+  // How long a validated tile is used without asking when the server does not say.
+  std::int64_t default_fresh_seconds = 7 * 24 * 3600;
+  // Seconds since 1970, for the freshness of stored tiles; the system clock unless set.
+  std::function<std::int64_t()> wall_seconds = nullptr;
 };
 
 enum class TileState { kMissing, kLoading, kReady, kFailed };
@@ -88,6 +96,7 @@ class MapTiles {
   struct Download {
     platform::TileId tile;
     platform::HttpHandle exchange;
+    bool revalidating = false;  // the tile is shown from disk meanwhile
   };
   // What a worker job hands back.
   struct Decoded {
@@ -95,13 +104,18 @@ class MapTiles {
     bool downloaded = false;                   // else read from the store
     std::optional<platform::Picture> picture;  // none: not in the store, or not a picture
     std::string error;
+    // Read from the store past its freshness: to be asked for again with these.
+    std::optional<platform::TileValidators> expired;
   };
 
   void QueueDownload(const platform::TileId& tile, Slot& slot);
   void StartDownloads(double now);
+  void Ended(const Download& download, double now);
   void Fail(const platform::TileId& tile, Slot& slot, double now, const std::string& why);
+  void ServerFailed(const std::string& why);
   void Keep(const platform::TileId& tile, Slot& slot, platform::Picture picture);
   void Hand(Decoded decoded);
+  platform::TileValidators ValidatorsOf(const platform::HttpExchange& exchange) const;
 
   platform::Http& http_;
   MapTilesConfig config_;
@@ -110,6 +124,9 @@ class MapTiles {
   std::map<platform::TileId, Slot> slots_;
   std::list<platform::TileId> recent_;    // held tiles, most recently wanted first
   std::deque<platform::TileId> waiting_;  // to download, in the order asked
+  // Shown tiles to ask for again, with what the store holds of their version.
+  std::map<platform::TileId, platform::TileValidators> revalidate_;
+  bool server_failing_ = false;  // warned once; said again when it answers
   std::vector<Download> downloads_in_flight_;
   std::uint64_t downloads_ = 0;
   double last_poll_ = 0;

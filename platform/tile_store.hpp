@@ -13,27 +13,45 @@
 
 namespace platform {
 
+// What the tile server said of a tile's version, to ask for it again with. A tile without
+// validators is kept as it came, for good.
+struct TileValidators {
+  std::string etag;
+  std::string last_modified;
+  std::int64_t fresh_until = 0;  // seconds since 1970: used without asking until then
+
+  bool empty() const { return etag.empty() && last_modified.empty(); }
+  friend bool operator==(const TileValidators&, const TileValidators&) = default;
+};
+
+struct StoredTile {
+  std::vector<std::uint8_t> bytes;
+  TileValidators validators;
+};
+
 // Where the tile loader keeps tiles between runs. One thread at a time uses it.
 class TileStore {
  public:
   virtual ~TileStore() = default;
-  // The bytes kept for `key`; nothing when none are (or they cannot be read).
-  virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& key) = 0;
-  virtual Status Write(const std::string& key, std::span<const std::uint8_t> bytes) = 0;
+  // The tile kept for `key`; nothing when none is (or it cannot be read).
+  virtual std::optional<StoredTile> Read(const std::string& key) = 0;
+  virtual Status Write(const std::string& key, std::span<const std::uint8_t> bytes,
+                       const TileValidators& validators = {}) = 0;
   // Moves what the store would log to `log`; called on the UI thread, which owns the log.
   virtual void ForwardLog(Log&) {}
 };
 
-// One file a tile in `directory`, named by a digest of its key and holding the key, so two
-// keys never share a tile, kept by a BoundedFileCache (its order of use survives a restart).
-// The calls wait for the cache's disk work (they run off the UI thread): a Write returns once
-// the tiles it evicted are off the disk.
+// One file a tile in `directory`, named by a digest of its key and holding the key (and the
+// validators, when there are any) on its first line, so two keys never share a tile, kept by a
+// BoundedFileCache (its order of use survives a restart). The calls wait for the cache's disk work
+// (they run off the UI thread): a Write returns once the tiles it evicted are off the disk.
 class DiskTileStore final : public TileStore {
  public:
   DiskTileStore(std::string directory, std::uint64_t budget_bytes);
 
-  std::optional<std::vector<std::uint8_t>> Read(const std::string& key) override;
-  Status Write(const std::string& key, std::span<const std::uint8_t> bytes) override;
+  std::optional<StoredTile> Read(const std::string& key) override;
+  Status Write(const std::string& key, std::span<const std::uint8_t> bytes,
+               const TileValidators& validators = {}) override;
 
   void ForwardLog(Log& log) override { cache_.ForwardLog(log); }
 
