@@ -57,6 +57,14 @@ bool WaitFor(int fd, short events, std::chrono::milliseconds timeout, Clock::tim
   }
 }
 
+// Reads what has arrived and not been read: closed with it unread, the socket would be reset and
+// the client could lose the refusal sent just before.
+void Drain(int fd) {
+  char chunk[4096];
+  for (int i = 0; i < 64 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++i) {
+  }
+}
+
 std::string PlainReply(int status, const char* reason, const std::string& why) {
   const std::string body = FailureReply(why);
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
@@ -187,6 +195,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     lock.unlock();
     const std::string reply =
         PlainReply(503, "Service Unavailable", "too many connections from " + connection->address);
+    Drain(sock);
     [[maybe_unused]] ssize_t w =
         ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(sock, SHUT_RDWR);
@@ -213,6 +222,7 @@ void GuardedHttpServer::Release(Connection& connection) {
 void GuardedHttpServer::Refuse(Connection& connection, int status, const std::string& why) {
   const std::string reply = PlainReply(
       status, status == 408 ? "Request Timeout" : "Request Header Fields Too Large", why);
+  Drain(connection.fd);
   [[maybe_unused]] ssize_t w =
       ::send(connection.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   Release(connection);

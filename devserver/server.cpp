@@ -94,7 +94,8 @@ Status CheckControlAccess(const Settings& s) {
   if (s.control_token.empty()) {
     if (IsLoopback(s.host) || s.host == "localhost") return Status::Ok();
     return Status::Fail("control endpoints on " + (s.host.empty() ? "every address" : s.host) +
-                        ", which is not a loopback address, need a control token");
+                        ", which is not a loopback address, need a control token "
+                        "(--control-token T), or none at all (--no-control)");
   }
   if (s.control_token.size() < kMinControlTokenLength)
     return Status::Fail("the control token needs at least " +

@@ -157,6 +157,18 @@ TEST(SlowClients, ABodyTricklingInIsCutOffAsLongAfterItsHead) {
   EXPECT_LT(took, std::chrono::seconds(8));
 }
 
+TEST(SlowClients, AHeadThatNeverEndsIsRefusedOnceTooLarge) {
+  Server server(ShippedLimits());
+  ASSERT_TRUE(server.Start().ok());
+  RawClient client(server.port());
+  std::string head = kRequestLine;
+  while (head.size() < 40 * 1024) head += "X-Padding: " + std::string(100, 'p') + "\r\n";
+  client.Send(head);
+  const std::string reply = client.Receive(std::chrono::seconds(5));
+  EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << reply.substr(0, 200);
+  EXPECT_NE(reply.find("\"STATUS\":1"), std::string::npos);
+}
+
 TEST(SlowClients, AClientAddressHasOnlyItsShareOfConnections) {
   Settings s = ShippedLimits();
   s.connections_per_address = 4;
