@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,8 @@
 
 namespace core {
 struct Platform;
-}
+struct Reservacion;
+}  // namespace core
 namespace engine {
 class RawImage;
 class Texture;
@@ -165,9 +167,14 @@ class RequestSystem : public engine::Component {
   void GetPlacesByCategoryInfoTourist(std::string categoryID, HeldList<core::LugarList> lugares,
                                       ScreenCall<> dcc);
   // Sends the store's reservacion (backend/reservation_request.cpp); an alert tells the visitor
-  // whether it was taken.
-  // `answered`, if given, is called once the request has ended, whatever its outcome.
-  void SendReservation(ScreenCall<> answered = {});
+  // whether it was taken, was not sent, or may have been booked with no answer to say so. While
+  // such an answer is missing for the same form (backend/reservation_request.hpp), it is sent
+  // again only with `second_booking`; without it the visitor is asked to confirm, nothing is
+  // sent and the result is false. `answered`, if given, is called once a sent request has ended,
+  // whatever its outcome.
+  bool SendReservation(ScreenCall<> answered = {}, bool second_booking = false);
+  // An earlier sending of this form in this run got no answer, so it may be booked already.
+  bool ReservationMayBeBooked(const core::Reservacion& reservacion) const;
   // Refills the store's mapas and rebuilds the list screen (backend/maps_request.cpp).
   void GetMaps(ScreenCall<> MLC);
   // Catalogue requests (backend/catalogue_requests.cpp). Categories refill the store's
@@ -220,6 +227,8 @@ class RequestSystem : public engine::Component {
     int in_flight = 0;
   };
   std::shared_ptr<SignIns> sign_ins_ = std::make_shared<SignIns>();
+  // The reservation forms sent in this run whose outcome no reply told.
+  std::set<std::string> unanswered_reservations_;
   // Sends a sign-in whose outcome counts only while no later sign-in was sent since.
   void SendSignIn(Request r);
 };

@@ -29,6 +29,32 @@ AlertText ReservationNotSent(localization::LENGUAJE lenguaje) {
   return {"Reservation not sent", "Your reservation could not be sent. Please try again."};
 }
 
+AlertText ReservationUnknown(localization::LENGUAJE lenguaje) {
+  if (lenguaje == localization::LENGUAJE::SPANISH)
+    return {"Reservación sin confirmar",
+            "Tu reservación se envió, pero no llegó respuesta: puede que ya esté hecha. Revisa tu "
+            "correo de confirmación antes de enviarla de nuevo."};
+  return {"Reservation not confirmed",
+          "Your reservation was sent, but no answer came: it may have been booked. Check your "
+          "confirmation e-mail before sending it again."};
+}
+
+AlertText ReservationSecondBooking(localization::LENGUAJE lenguaje) {
+  if (lenguaje == localization::LENGUAJE::SPANISH)
+    return {"¿Reservar otra vez?",
+            "Puede que esta reservación ya esté hecha: revisa tu correo de confirmación. Para "
+            "hacer una segunda reservación, toca ¡ENVIAR! otra vez."};
+  return {"Book a second time?",
+          "This reservation may already have been booked: check your confirmation e-mail. To "
+          "make a second booking, tap SEND! again."};
+}
+
+std::string ReservationForm(const core::Reservacion& reservacion) {
+  return std::to_string(reservacion.place ? reservacion.place->id : -1) + "|" +
+         reservacion.fecha.str() + "|" + reservacion.hora.str() + "|" +
+         std::to_string(reservacion.cantidadPersonas);
+}
+
 namespace {
 
 localization::LENGUAJE CurrentLenguage() {
@@ -44,11 +70,21 @@ void ShowAlert(core::Platform* platform, AlertText (*texts)(localization::LENGUA
 
 }  // namespace
 
-void RequestSystem::SendReservation(ScreenCall<> answered) {
+bool RequestSystem::ReservationMayBeBooked(const core::Reservacion& reservacion) const {
+  return unanswered_reservations_.contains(ReservationForm(reservacion));
+}
+
+bool RequestSystem::SendReservation(ScreenCall<> answered, bool second_booking) {
   const auto& holder = core::SingletonManager::singleton;
-  if (!holder || !holder->DM) return;
+  if (!holder || !holder->DM) return false;
   const core::DataManager& dm = *holder->DM;
   const core::Reservacion& reservacion = *dm.reservacion;
+  const std::string form = ReservationForm(reservacion);
+  // An earlier sending of this form may have booked it: a second booking only when confirmed.
+  if (!second_booking && unanswered_reservations_.contains(form)) {
+    ShowAlert(platform, ReservationSecondBooking);
+    return false;
+  }
   Request r;
   r.operation = Operation::SendReservation;
   // An empty value (no hour chosen, say) cannot be encoded: the request is then not sent and
@@ -65,7 +101,8 @@ void RequestSystem::SendReservation(ScreenCall<> answered) {
   };
   r.successLine = "Reservacion exitosa";
   // The confirmation is promised only once the backend has taken the reservation.
-  r.reading = [this](const platform::JsonValue&) {
+  r.reading = [this, form](const platform::JsonValue&) {
+    unanswered_reservations_.erase(form);
     ShowAlert(platform, ReservationConfirmed);
     if (const auto& h = core::SingletonManager::singleton; h && h->UTL)
       h->UTL->sendNavigationEvent("GoToMenuPrincipal");
@@ -74,11 +111,19 @@ void RequestSystem::SendReservation(ScreenCall<> answered) {
     ShowAlert(platform, ReservationNotSent);
     answered();
   };
-  r.finished = [this, answered](RequestOutcome outcome) {
-    if (outcome != RequestOutcome::Succeeded) ShowAlert(platform, ReservationNotSent);
+  // "Not sent" only when it cannot have been booked: nothing left the phone, or the backend
+  // said no. Any other failure may have booked it, and the visitor is told so.
+  r.finished = [this, answered, form](RequestOutcome outcome) {
+    if (OutcomeUnknown(outcome)) {
+      unanswered_reservations_.insert(form);
+      ShowAlert(platform, ReservationUnknown);
+    } else if (outcome != RequestOutcome::Succeeded) {
+      ShowAlert(platform, ReservationNotSent);
+    }
     answered();
   };
   Send(std::move(r));
+  return true;
 }
 
 }  // namespace backend

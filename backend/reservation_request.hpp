@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/reservacion.hpp"
 #include "localization/lenguaje.hpp"
 
 namespace backend {
@@ -20,7 +21,16 @@ struct AlertText {
 
 // Shown once the backend has taken the reservation.
 AlertText ReservationConfirmed(localization::LENGUAJE lenguaje);
-// Shown when it was not sent or not taken; the form keeps what the visitor typed.
+// Shown when it was not sent (no connection, refused) or the backend refused it; the form keeps
+// what the visitor typed.
 AlertText ReservationNotSent(localization::LENGUAJE lenguaje);
+// Shown when it was sent but no reply says whether it was taken: it may have been booked.
+AlertText ReservationUnknown(localization::LENGUAJE lenguaje);
+// Shown instead of sending again a form whose earlier sending got no answer; the next tap on
+// the same form books a second time.
+AlertText ReservationSecondBooking(localization::LENGUAJE lenguaje);
+
+// What tells two bookings apart: the place, the day, the hour and the party size.
+std::string ReservationForm(const core::Reservacion& reservacion);
 
 }  // namespace backend

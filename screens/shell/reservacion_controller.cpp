@@ -13,6 +13,7 @@ namespace screens {
 
 void ReservacionController::OnShow() {
   waiting_ = false;
+  confirming_.clear();
   amountPeople = 2;
   if (core::DataManager* dm = Store()) lugar = dm->selectedLugar;
   for (auto* field : {nameIF.get(), lastnameIF.get(), phoneIF.get()})
@@ -65,8 +66,17 @@ void ReservacionController::Send() {
   reservacion.fecha = ChosenDay();
   reservacion.hora = ChosenHour();
   reservacion.place = lugar;
+  // After the visitor was asked, a second tap on the same form is their confirmation.
+  const std::string form = backend::ReservationForm(reservacion);
   waiting_ = true;
-  rs->SendReservation(backend::ScreenCall<>(this, [this] { waiting_ = false; }));
+  const bool sent = rs->SendReservation(backend::ScreenCall<>(this, [this] { waiting_ = false; }),
+                                        confirming_ == form);
+  if (sent) {
+    confirming_.clear();
+  } else {
+    waiting_ = false;
+    confirming_ = form;
+  }
 }
 
 }  // namespace screens

@@ -40,7 +40,8 @@ class ReservacionController : public engine::Component {
   // Every field typed, an hour chosen, a day that the shown month has and that is not past, and
   // no reservation of this form still waiting for its answer.
   bool CanSend() const;
-  // Fills the store's reservacion and sends it; the request tells the visitor how it went.
+  // Fills the store's reservacion and sends it; the request tells the visitor how it went. A
+  // form that may be booked already is sent again only at the tap after the visitor was asked.
   void Send();
 
   PASEO_COMPONENT(ReservacionController, PASEO_FIELD(addPeopleBtn), PASEO_FIELD(minusPeopleBtn),
@@ -59,6 +60,9 @@ class ReservacionController : public engine::Component {
 
   // Set while a sent reservation has not been answered; the request itself clears it.
   bool waiting_ = false;
+  // The form the visitor was asked about, as it may be booked already: tapped again unchanged,
+  // it is booked a second time.
+  std::string confirming_;
 };
 
 }  // namespace screens

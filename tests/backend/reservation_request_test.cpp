@@ -1,6 +1,7 @@
 // The reservation request against the development backend: its form, and what the visitor is
 // told on each outcome. The confirmation is promised only once the backend has taken the
-// reservation; every other outcome says it was not sent and keeps what the visitor typed.
+// reservation; "not sent" only when it cannot have been booked; any other outcome says it may
+// have been booked. Every outcome but the confirmation keeps what the visitor typed.
 
 #include "backend/reservation_request.hpp"
 
@@ -117,39 +118,52 @@ TEST_F(ReservationTest, FormHoldsTheReservationInOrder) {
 }
 
 TEST_F(ReservationTest, TheVisitorIsToldHowItWent) {
+  // Taken; not sent (nothing left the phone, or the backend said no); or sent with no reply
+  // that tells, so it may have been booked.
+  enum class Told { kTaken, kNotSent, kMayBeBooked };
   struct Case {
     const char* name;
     LENGUAJE lenguaje;
-    std::optional<FaultKind> fault;
+    Told told;
+    std::optional<FaultKind> fault = {};
     bool offline = false;
     bool first_second = false;
     bool not_reservable = false;  // the backend itself refuses
     const char* hora = "13:00";
-    bool taken = false;  // confirmed, and back to the destination home
     const char* log_line = nullptr;
   };
   const Case cases[] = {
-      {"taken", LENGUAJE::ENGLISH, {}, false, false, false, "13:00", true, "Reservacion exitosa"},
-      {"taken_spanish", LENGUAJE::SPANISH, {}, false, false, false, "13:00", true},
-      {"offline", LENGUAJE::ENGLISH, {}, true},
-      {"offline_spanish", LENGUAJE::SPANISH, {}, true},
-      {"clients_first_second", LENGUAJE::ENGLISH, {}, false, true},
-      {"http_error", LENGUAJE::ENGLISH, FaultKind::kHttpStatus},
-      {"failure_status", LENGUAJE::SPANISH, FaultKind::kFailureStatus, false, false, false, "13:00",
-       false, "injected failure"},
+      {"taken",
+       LENGUAJE::ENGLISH,
+       Told::kTaken,
+       {},
+       false,
+       false,
+       false,
+       "13:00",
+       "Reservacion exitosa"},
+      {"taken_spanish", LENGUAJE::SPANISH, Told::kTaken},
+      {"offline", LENGUAJE::ENGLISH, Told::kNotSent, {}, true},
+      {"offline_spanish", LENGUAJE::SPANISH, Told::kNotSent, {}, true},
+      {"clients_first_second", LENGUAJE::ENGLISH, Told::kNotSent, {}, false, true},
+      {"failure_status", LENGUAJE::SPANISH, Told::kNotSent, FaultKind::kFailureStatus, false, false,
+       false, "13:00", "injected failure"},
       {"place_takes_no_reservations",
        LENGUAJE::ENGLISH,
+       Told::kNotSent,
        {},
        false,
        false,
        true,
        "13:00",
-       false,
        "This place does not take reservations."},
-      {"malformed_json", LENGUAJE::ENGLISH, FaultKind::kMalformedJson},
-      {"status_as_text", LENGUAJE::ENGLISH, FaultKind::kStatusAsText},
-      {"connection_closed", LENGUAJE::ENGLISH, FaultKind::kCloseConnection},
-      {"no_hour_chosen", LENGUAJE::ENGLISH, {}, false, false, false, ""},
+      {"no_hour_chosen", LENGUAJE::ENGLISH, Told::kNotSent, {}, false, false, false, ""},
+      {"http_error", LENGUAJE::ENGLISH, Told::kMayBeBooked, FaultKind::kHttpStatus},
+      {"malformed_json", LENGUAJE::ENGLISH, Told::kMayBeBooked, FaultKind::kMalformedJson},
+      {"status_as_text", LENGUAJE::ENGLISH, Told::kMayBeBooked, FaultKind::kStatusAsText},
+      {"connection_closed", LENGUAJE::ENGLISH, Told::kMayBeBooked, FaultKind::kCloseConnection},
+      {"connection_closed_spanish", LENGUAJE::SPANISH, Told::kMayBeBooked,
+       FaultKind::kCloseConnection},
   };
   dm->user->id = Register("told@example.com");
   const Places places = FindPlaces();
@@ -168,18 +182,24 @@ TEST_F(ReservationTest, TheVisitorIsToldHowItWent) {
     rs->timer = c.first_second ? 0.5f : 1.0f;
     lm->currentLenguage = c.lenguaje;
     Fill(c.not_reservable ? places.not_reservable : places.reservable, c.hora);
+    // A form of its own per case: one that may be booked already would not be sent again.
+    dm->reservacion->fecha = backend::ReservationDate(1 + static_cast<int>(&c - cases), 2, 2027);
     const core::Reservacion typed = *dm->reservacion;
 
     rs->SendReservation();
     ASSERT_TRUE(Settle());
 
-    const backend::AlertText expected = c.taken ? backend::ReservationConfirmed(c.lenguaje)
-                                                : backend::ReservationNotSent(c.lenguaje);
+    const bool taken = c.told == Told::kTaken;
+    const backend::AlertText expected = taken ? backend::ReservationConfirmed(c.lenguaje)
+                                        : c.told == Told::kNotSent
+                                            ? backend::ReservationNotSent(c.lenguaje)
+                                            : backend::ReservationUnknown(c.lenguaje);
     ASSERT_EQ(phone.alerts.shown().size(), ++alerts);  // exactly one alert per send
     EXPECT_EQ(phone.alerts.shown().back().title, expected.title);
     EXPECT_EQ(phone.alerts.shown().back().text, expected.text);
-    EXPECT_EQ(phone.navigator.IsShown("MenuPrincipal"), c.taken);
-    EXPECT_EQ(phone.navigator.IsShown("Reservation"), !c.taken);
+    EXPECT_EQ(phone.navigator.IsShown("MenuPrincipal"), taken);
+    EXPECT_EQ(phone.navigator.IsShown("Reservation"), !taken);
+    EXPECT_EQ(rs->ReservationMayBeBooked(*dm->reservacion), c.told == Told::kMayBeBooked);
     if (c.log_line) {
       EXPECT_TRUE(phone.log.Contains(c.log_line));
     }

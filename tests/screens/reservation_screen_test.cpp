@@ -385,8 +385,8 @@ TEST_F(ReservationScreenTest, SendsTheFormAsTypedAndConfirmsOnlyWhenTaken) {
   EXPECT_TRUE(LogHas("GoToMenuPrincipal"));
 }
 
-// Whatever keeps the reservation from being taken, the visitor is told so in the current
-// language and stays on the form as typed.
+// Whatever keeps the reservation from being sent or taken, the visitor is told so in the
+// current language and stays on the form as typed.
 TEST_F(ReservationScreenTest, AReservationNotTakenIsReportedAndTheFormKept) {
   struct Case {
     const char* name;
@@ -397,8 +397,6 @@ TEST_F(ReservationScreenTest, AReservationNotTakenIsReportedAndTheFormKept) {
   const Case cases[] = {
       {"offline", LENGUAJE::ENGLISH, true, {}},
       {"offline_spanish", LENGUAJE::SPANISH, true, {}},
-      {"network_error", LENGUAJE::ENGLISH, false, devserver::FaultKind::kCloseConnection},
-      {"http_error", LENGUAJE::SPANISH, false, devserver::FaultKind::kHttpStatus},
       {"failure_status", LENGUAJE::ENGLISH, false, devserver::FaultKind::kFailureStatus},
       {"failure_status_spanish", LENGUAJE::SPANISH, false, devserver::FaultKind::kFailureStatus},
   };
@@ -440,6 +438,70 @@ TEST_F(ReservationScreenTest, AReservationNotTakenIsReportedAndTheFormKept) {
     while (alerts.is_showing()) alerts.PressOk();
     RunFrames(1);
     EXPECT_TRUE(SendButton().interactable);  // another try is possible
+  }
+}
+
+// The backend may have booked it, but no reply says so: the visitor is told to check the
+// confirmation mail, and SEND! on the same form asks before booking a second time.
+TEST_F(ReservationScreenTest, AnUnansweredReservationIsNotBookedTwiceUnasked) {
+  struct Case {
+    const char* name;
+    LENGUAJE lenguaje;
+    devserver::FaultKind fault;
+    int hour;  // each case books its own form
+  };
+  const Case cases[] = {
+      {"connection_closed", LENGUAJE::ENGLISH, devserver::FaultKind::kCloseConnection, 3},
+      {"http_error_spanish", LENGUAJE::SPANISH, devserver::FaultKind::kHttpStatus, 4},
+  };
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(SignIn());
+  const core::LugarRef place = ReservablePlace();
+  ASSERT_NE(place, nullptr);
+  platform::AlertDialogs& alerts = shell->phone().alerts;
+  ASSERT_TRUE(OpenForm(place));
+  ASSERT_EQ(TapDay(20), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Shown("Reservacion")) {
+      ASSERT_TRUE(OpenForm(place));
+      ASSERT_EQ(Script("scroll Canvas/Reservacion/Scroll 10\nframes 3"), "");  // to the fields
+    }
+    ASSERT_EQ(Fill("Ana", "Ruiz", "9841234567"), "");
+    ASSERT_EQ(ChooseHour(c.hour), "");
+    RunFrames(2);
+    core::SingletonManager::singleton->LM->currentLenguage = c.lenguaje;
+    backend().ClearRequestLog();
+    backend().SetFault("SENDRESERVATION", devserver::Fault{c.fault});
+    // Taps SEND! and waits for the alert it brings; its title.
+    auto tap_send = [&]() -> std::string {
+      while (alerts.is_showing()) alerts.PressOk();
+      RunFrames(2);
+      const std::size_t before = alerts.shown().size();
+      if (std::string error = Script("tap " + Path("Send")); !error.empty()) return error;
+      if (!RunUntil([&] { return alerts.shown().size() > before; })) return "no alert";
+      Settle(0.2);
+      return alerts.shown().back().title;
+    };
+
+    const backend::AlertText unknown = backend::ReservationUnknown(c.lenguaje);
+    EXPECT_EQ(tap_send(), unknown.title);
+    EXPECT_EQ(alerts.shown().back().text, unknown.text);
+    EXPECT_EQ(Requests("SENDRESERVATION").size(), 1u);
+    EXPECT_TRUE(Shown("Reservacion"));
+
+    backend().ClearFaults();
+    const backend::AlertText asked = backend::ReservationSecondBooking(c.lenguaje);
+    EXPECT_EQ(tap_send(), asked.title);
+    EXPECT_EQ(alerts.shown().back().text, asked.text);
+    EXPECT_EQ(Requests("SENDRESERVATION").size(), 1u) << "sent again unasked";
+
+    // The tap after the question is the visitor's confirmation.
+    EXPECT_EQ(tap_send(), backend::ReservationConfirmed(c.lenguaje).title);
+    EXPECT_EQ(Requests("SENDRESERVATION").size(), 2u);
+    EXPECT_TRUE(RunUntil([&] { return !Shown("Reservacion"); }, 1));
+    while (alerts.is_showing()) alerts.PressOk();
+    RunFrames(2);
   }
 }
 

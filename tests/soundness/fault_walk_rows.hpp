@@ -27,6 +27,9 @@ struct Row {
   const char* failure_alert = nullptr;  // after every failure
   const char* refusal_alert = nullptr;  // after "STATUS" 1 only
   const char* success_alert = nullptr;
+  // Instead of failure_alert, after a failure that leaves it unknown whether the backend acted:
+  // sent, but no usable reply.
+  const char* unknown_alert = nullptr;
 };
 
 std::span<const Row> WalkRows();

@@ -128,7 +128,13 @@ class FaultWalkTest : public WalkTest, public ::testing::WithParamInterface<Fail
       EXPECT_FALSE(Holds(event)) << event;
 
     std::vector<std::string> alerts;
-    if (row.failure_alert) alerts.push_back(row.failure_alert);
+    const bool unanswered =
+        f.kind == Spoilt::Transport || f.kind == Spoilt::NotJson || f.kind == Spoilt::OtherStatus;
+    if (row.unknown_alert && unanswered) {
+      alerts.push_back(row.unknown_alert);
+    } else if (row.failure_alert) {
+      alerts.push_back(row.failure_alert);
+    }
     if (row.refusal_alert && f.kind == Spoilt::FailureStatus) alerts.push_back(row.refusal_alert);
     EXPECT_EQ(AlertTitlesSince(alerts_before), alerts);
     EXPECT_EQ(dataCheckText->text,
