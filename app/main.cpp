@@ -9,6 +9,7 @@
 #include "app/asset_directory.hpp"
 #include "app/bootstrap.hpp"
 #include "app/options.hpp"
+#include "app/runtime.hpp"
 #include "app/script_runner.hpp"
 #include "app/shell.hpp"
 #include "app/user_directories.hpp"
@@ -127,11 +128,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "paseo: %s\n", error.c_str());
     return 1;
   }
-  if (!options.script.empty()) return RunScript(*shell, options);
+  // What the run asked of the network, as the last line of the log.
+  auto summed = [&](int code) {
+    if (runtime) shell->log().Write(app::NetworkSummary(runtime->http().counters()));
+    return code;
+  };
+  if (!options.script.empty()) return summed(RunScript(*shell, options));
   if (shell->headless()) {
     // Nothing to drive: one second of frames shows that the app starts and runs.
     for (int i = 0; i < 60; ++i) shell->Frame(settings.frame_seconds);
-    return 0;
+    return summed(0);
   }
-  return app::RunWindow(*shell);
+  return summed(app::RunWindow(*shell));
 }

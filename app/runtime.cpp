@@ -61,6 +61,13 @@ std::vector<fs::path> ScreenLayouts(const fs::path& dir) {
 
 }  // namespace
 
+std::string NetworkSummary(const platform::HttpCounters& c) {
+  return "network: " + std::to_string(c.exchanges) + " exchanges on " +
+         std::to_string(c.connections) + " connections (" + std::to_string(c.http2_exchanges) +
+         " over HTTP/2), " + std::to_string(c.wire_bytes) + " bytes received for " +
+         std::to_string(c.body_bytes) + " bytes of replies";
+}
+
 std::unique_ptr<Runtime> Runtime::Start(Shell& shell, const Options& options,
                                         const RuntimeConfig& config, std::string& error) {
   std::unique_ptr<Runtime> runtime(new Runtime(shell));

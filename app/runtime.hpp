@@ -42,6 +42,10 @@ struct RuntimeConfig {
   bool allow_missing_views = false;
 };
 
+// "network: N exchanges on C connections (H over HTTP/2), W bytes received for B bytes of
+// replies": the run's figures, for the log.
+std::string NetworkSummary(const platform::HttpCounters& counters);
+
 class Runtime {
  public:
   // Empty result with `error` set when the app cannot start.
