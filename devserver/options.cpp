@@ -1,6 +1,7 @@
 #include "devserver/options.hpp"
 
 #include <charconv>
+#include <fstream>
 
 #include "devserver/faults.hpp"
 #include "devserver/numbers.hpp"
@@ -43,7 +44,9 @@ std::string CommandLineHelp() {
          "  --no-control        no /_control endpoints\n"
          "  --control-token T   every /_control request must carry T (at least 16\n"
          "                      characters) in its X-Control-Token header; needed for the\n"
-         "                      /_control endpoints when --host is not a loopback address\n";
+         "                      /_control endpoints when --host is not a loopback address\n"
+         "  --control-token-file FILE  the same, read from the first line of FILE, so that\n"
+         "                      it is not shown in the process list\n";
 }
 
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
@@ -87,6 +90,14 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       s.host = value();
     } else if (flag == "--control-token") {
       s.control_token = value();
+    } else if (flag == "--control-token-file") {
+      const std::string& path = value();
+      std::ifstream file(path);
+      std::string token;
+      if (!file || !std::getline(file, token) || token.empty())
+        return R::Fail("--control-token-file: cannot read a token from " + path);
+      if (token.back() == '\r') token.pop_back();
+      s.control_token = token;
     } else if (flag == "--key") {
       s.geocoding_key = value();
     } else if (flag == "--public-url") {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "devserver/faults.hpp"
@@ -76,6 +79,7 @@ const Case kCases[] = {
        return c.settings.control_enabled && c.settings.control_token == "a-long-enough-token";
      }},
     {"ControlTokenWithoutValue", {"--control-token"}, nullptr},
+    {"ControlTokenFileMissing", {"--control-token-file", "/nonexistent/paseo-token"}, nullptr},
     {"PortOutOfRange", {"--port", "70000"}, nullptr},
     {"PortNotANumber", {"--port", "80a"}, nullptr},
     {"SeedNegative", {"--seed", "-1"}, nullptr},
@@ -106,6 +110,22 @@ TEST(FaultTable, CountedFaultsRunOutAndOthersStay) {
   EXPECT_TRUE(table.Take("GETSTATES").has_value());
   table.Clear("GETSTATES");
   EXPECT_FALSE(table.Take("GETSTATES").has_value());
+}
+
+// Read from a file, the token stays out of the process list; its line end is not part of it.
+TEST(ControlTokenFile, GivesTheTokenOnItsFirstLine) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("paseo-token-" + std::to_string(::getpid()));
+  for (const char* text :
+       {"token-from-a-file-1\n", "token-from-a-file-1\r\nsecond line\n", "token-from-a-file-1"}) {
+    std::ofstream(file) << text;
+    auto cl = ParseCommandLine({"--control-token-file", file.string()});
+    ASSERT_TRUE(cl.ok()) << cl.error();
+    EXPECT_EQ(cl->settings.control_token, "token-from-a-file-1");
+  }
+  std::ofstream(file) << "\n";
+  EXPECT_FALSE(ParseCommandLine({"--control-token-file", file.string()}).ok());
+  std::filesystem::remove(file);
 }
 
 }  // namespace
