@@ -5,7 +5,7 @@
 namespace localization {
 namespace {
 
-constexpr std::array<Translation, 53> kTable{{
+constexpr std::array<Translation, 54> kTable{{
     {"Name*", "Nombre*"},
     {"Lastname*", "Apellido*"},
     {"Mail*", "Correo*"},
@@ -51,6 +51,7 @@ constexpr std::array<Translation, 53> kTable{{
     {"Male", "Masculino"},
     {"I prefer not to say", "Prefiero no contestar"},
     {"Continue without registration", "Continuar sin registrarse"},
+    {"People", "Personas"},
     // Start-up notices about the settings file and the data directory.
     {"Settings ignored", "Ajustes ignorados"},
     {"The app started without these lines of its settings file:",

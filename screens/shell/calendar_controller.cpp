@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "core/platform.hpp"
+#include "core/singleton_manager.hpp"
+#include "localization/lenguaje_manager.hpp"
 #include "platform/device.hpp"
 #include "screens/account/account_services.hpp"
 #include "screens/shell/calendar_day_button.hpp"
@@ -19,9 +21,16 @@ void SetButtonText(const engine::Ref<engine::Button>& button, const std::string&
   if (auto* label = button->object().GetComponentInChildren<engine::Text>(true)) label->text = text;
 }
 
+bool SpanishShown() {
+  const auto& services = core::SingletonManager::singleton;
+  return services && services->LM &&
+         services->LM->currentLenguage == localization::LENGUAJE::SPANISH;
+}
+
 // "Marzo  2021": the name, two spaces, the year.
 std::string MonthTitle(const platform::LocalDateTime& date) {
-  return CalendarController::GetMonth(date.month) + "  " + std::to_string(date.year);
+  return CalendarController::MonthName(date.month, SpanishShown()) + "  " +
+         std::to_string(date.year);
 }
 
 }  // namespace
@@ -29,7 +38,16 @@ std::string MonthTitle(const platform::LocalDateTime& date) {
 std::string CalendarController::GetMonth(int month) {
   static constexpr std::array<std::string_view, 15> kNames = {
       "Diciembre", "Enero",  "Enero",      "Febrero", "Marzo",     "Abril",     "Mayo", "Junio",
-      "Julio",     "Agosto", "Septiembre", "Octubre", "Novimebre", "Diciembre", "Enero"};
+      "Julio",     "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre", "Enero"};
+  if (month < -1 || month > 13) return "Null";
+  return std::string(kNames[static_cast<std::size_t>(month + 1)]);
+}
+
+std::string CalendarController::MonthName(int month, bool spanish) {
+  if (spanish) return GetMonth(month);
+  static constexpr std::array<std::string_view, 15> kNames = {
+      "December", "January", "January",   "February", "March",    "April",    "May",    "June",
+      "July",     "August",  "September", "October",  "November", "December", "January"};
   if (month < -1 || month > 13) return "Null";
   return std::string(kNames[static_cast<std::size_t>(month + 1)]);
 }
@@ -74,12 +92,27 @@ void CalendarController::CreateCalendar() {
   }
   if (n < length) LogLine("The calendar has too few cells for " + MonthTitle(first));
 
-  if (Header) Header->text = MonthTitle(first);
   selected_month = first.month;
   selected_year = first.year;
+  WriteNames();
+}
+
+void CalendarController::WriteNames() {
+  platform::LocalDateTime first = _dateTime;
+  first.day = 1;
+  if (Header) Header->text = MonthTitle(first);
   // Each button names the month it leads to, with that month's own year.
   SetButtonText(lastMonth, MonthTitle(platform::AddMonths(first, -1)));
   SetButtonText(nextMonth, MonthTitle(platform::AddMonths(first, 1)));
+  static constexpr std::array<std::string_view, 7> kSpanish = {"D", "L", "M", "M", "J", "V", "S"};
+  static constexpr std::array<std::string_view, 7> kEnglish = {"S", "M", "T", "W", "T", "F", "S"};
+  const auto& letters = SpanishShown() ? kSpanish : kEnglish;
+  for (std::size_t i = 0; i < weekdays.size() && i < letters.size(); ++i)
+    if (weekdays[i]) weekdays[i]->text = std::string(letters[i]);
+}
+
+void CalendarController::OnShow() {
+  WriteNames();
 }
 
 void CalendarController::MonthPrev() {

@@ -26,6 +26,8 @@ class CalendarController : public engine::Component {
   engine::Ref<engine::Button> lastMonth;
   engine::Ref<engine::Button> nextMonth;
   std::vector<engine::Ref<engine::Button>> Days;
+  // The weekday letters over the grid, Sunday first, written in the visitor's language.
+  std::vector<engine::Ref<engine::Text>> weekdays;
   platform::LocalDateTime _dateTime;  // a day inside the shown month
   std::int32_t selected_day = 0;
   std::int32_t selected_month = 0;
@@ -33,8 +35,10 @@ class CalendarController : public engine::Component {
 
   // Redraws the grid, the header and both month buttons for the month of _dateTime.
   void CreateCalendar();
-  // The month's name, by number (the table also answers -1, 0 and 13).
+  // The month's Spanish name, by number (the table also answers -1, 0 and 13).
   static std::string GetMonth(int month);
+  // The month's name in the visitor's language: GetMonth in Spanish, else the English name.
+  static std::string MonthName(int month, bool spanish);
   // A weekday number (Sunday = 0) as it is, anything else 0.
   static int GetDays(int day);
   // Never before the current month.
@@ -52,11 +56,18 @@ class CalendarController : public engine::Component {
   void SelectCell(DayButton& cell);
 
   PASEO_COMPONENT(CalendarController, PASEO_FIELD(Header), PASEO_FIELD(lastMonth),
-                  PASEO_FIELD(nextMonth), PASEO_FIELD(Days))
+                  PASEO_FIELD(nextMonth), PASEO_FIELD(Days), PASEO_FIELD(weekdays))
 
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;
+  // The language is chosen at start, perhaps after this was created: the names are written
+  // again each time the form is shown.
+  void OnShow() override;
+
+ private:
+  // The header, both month buttons and the weekday letters, in the visitor's language.
+  void WriteNames();
 
  private:
   engine::Ref<DayButton> selected_cell_;

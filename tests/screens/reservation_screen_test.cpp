@@ -109,7 +109,7 @@ TEST_F(ReservationScreenTest, MonthNamesAsTheTableSpellsThem) {
   const Case cases[] = {{-1, "Diciembre"}, {0, "Enero"},      {1, "Enero"},      {2, "Febrero"},
                         {3, "Marzo"},      {4, "Abril"},      {5, "Mayo"},       {6, "Junio"},
                         {7, "Julio"},      {8, "Agosto"},     {9, "Septiembre"}, {10, "Octubre"},
-                        {11, "Novimebre"}, {12, "Diciembre"}, {13, "Enero"},     {14, "Null"},
+                        {11, "Noviembre"}, {12, "Diciembre"}, {13, "Enero"},     {14, "Null"},
                         {-2, "Null"}};
   for (const Case& c : cases)
     EXPECT_EQ(screens::CalendarController::GetMonth(c.month), c.name) << c.month;
@@ -162,55 +162,98 @@ TEST_F(ReservationScreenTest, EveryMonthShapeShowsAllItsDays) {
   }
 }
 
-TEST_F(ReservationScreenTest, HeaderAndMonthButtonsNameTheMonthsTheyShowOrLeadTo) {
-  struct Case {
-    const char* name;
+// In the visitor's language: the header, both month buttons, the weekday letters over the grid
+// and the people label. The form still sends the day as d/m/yyyy (below).
+struct CalendarLanguage {
+  const char* name;
+  const char* lang;
+  const char* weekdays;  // the seven letters, Sunday first
+  const char* people;
+  struct Month {
     int year, month;
     const char* header;
     const char* last;
     const char* next;
-  };
-  const Case cases[] = {
-      {"march", 2021, 3, "Marzo  2021", "Febrero  2021", "Abril  2021"},
-      {"november", 2027, 11, "Novimebre  2027", "Octubre  2027", "Diciembre  2027"},
-      {"december", 2027, 12, "Diciembre  2027", "Novimebre  2027", "Enero  2028"},
-      {"january", 2028, 1, "Enero  2028", "Diciembre  2027", "Febrero  2028"},
-  };
+  } months[4];
+};
+
+void PrintTo(const CalendarLanguage& l, std::ostream* os) {
+  *os << l.name;
+}
+
+const CalendarLanguage kCalendarLanguages[] = {
+    {"English",
+     "en",
+     "SMTWTFS",
+     "People",
+     {{2021, 3, "March  2021", "February  2021", "April  2021"},
+      {2027, 11, "November  2027", "October  2027", "December  2027"},
+      {2027, 12, "December  2027", "November  2027", "January  2028"},
+      {2028, 1, "January  2028", "December  2027", "February  2028"}}},
+    {"Spanish",
+     "es",
+     "DLMMJVS",
+     "Personas",
+     {{2021, 3, "Marzo  2021", "Febrero  2021", "Abril  2021"},
+      {2027, 11, "Noviembre  2027", "Octubre  2027", "Diciembre  2027"},
+      {2027, 12, "Diciembre  2027", "Noviembre  2027", "Enero  2028"},
+      {2028, 1, "Enero  2028", "Diciembre  2027", "Febrero  2028"}}},
+};
+
+class ReservationLanguageTest : public ReservationScreenTest,
+                                public testing::WithParamInterface<CalendarLanguage> {
+ protected:
+  void SetUp() override {
+    ReservationScreenTest::SetUp();
+    options.lang = GetParam().lang;
+  }
+};
+
+TEST_P(ReservationLanguageTest, TheCalendarAndLabelsSpeakTheVisitorsLanguage) {
+  const CalendarLanguage& l = GetParam();
   ASSERT_TRUE(StartAndOpen());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Calendar()._dateTime = {c.year, c.month, 1, 12, 0, 0};
+  std::string letters;
+  for (int i = 0; i < 7; ++i)
+    letters += Get<engine::Text>(std::string(kCalendar) + "/Weekdays/W" + std::to_string(i))->text;
+  EXPECT_EQ(letters, l.weekdays);
+  EXPECT_EQ(Get<engine::Text>("Canvas/Reservacion/Scroll/Content/PeopleLabel")->text, l.people);
+  for (const auto& m : l.months) {
+    SCOPED_TRACE(m.header);
+    Calendar()._dateTime = {m.year, m.month, 1, 12, 0, 0};
     Calendar().CreateCalendar();
-    EXPECT_EQ(Header(), c.header);
-    EXPECT_EQ(ButtonText("LastMonth"), c.last);
-    EXPECT_EQ(ButtonText("NextMonth"), c.next);
+    EXPECT_EQ(Header(), m.header);
+    EXPECT_EQ(ButtonText("LastMonth"), m.last);
+    EXPECT_EQ(ButtonText("NextMonth"), m.next);
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Languages, ReservationLanguageTest, testing::ValuesIn(kCalendarLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReservationScreenTest, MonthButtonsNeverGoBeforeTheCurrentMonthAndCrossYears) {
   ASSERT_TRUE(StartAndOpen());
-  EXPECT_EQ(Header(), "Enero  2027");
+  EXPECT_EQ(Header(), "January  2027");
   EXPECT_EQ(Calendar().selected_day, 15);  // today
 
   const std::string prev = "tap " + Path("Calendar/LastMonth") + "\n";
   const std::string next = "tap " + Path("Calendar/NextMonth") + "\n";
   ASSERT_EQ(Script(prev), "");
-  EXPECT_EQ(Header(), "Enero  2027");
+  EXPECT_EQ(Header(), "January  2027");
 
   std::string twelve;
   for (int i = 0; i < 12; ++i) twelve += next;
   ASSERT_EQ(Script(twelve), "");
-  EXPECT_EQ(Header(), "Enero  2028");
+  EXPECT_EQ(Header(), "January  2028");
   EXPECT_TRUE(LogHas("NextMonth"));
   ASSERT_EQ(Script(prev), "");
-  EXPECT_EQ(Header(), "Diciembre  2027");
+  EXPECT_EQ(Header(), "December  2027");
   EXPECT_EQ(Calendar().selected_year, 2027);
   EXPECT_EQ(Calendar().selected_month, 12);
 
   std::string eleven;
   for (int i = 0; i < 11; ++i) eleven += prev;
   ASSERT_EQ(Script(eleven + prev), "");
-  EXPECT_EQ(Header(), "Enero  2027");
+  EXPECT_EQ(Header(), "January  2027");
 }
 
 TEST_F(ReservationScreenTest, PastDaysAreRefusedTodayAndLaterAreChosen) {
