@@ -3,6 +3,7 @@
 // promotions, each drawn active or inactive.
 
 #include <string>
+#include <string_view>
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
@@ -37,8 +38,14 @@ class MenuCiudadController : public engine::Component {
  protected:
   void OnFirstFrame() override;
   void OnShow() override;
+  // Back, or anything else that changes the screen, lights the tab of the screen now shown.
+  void OnFrame() override;
 
  private:
+  void DimAll();
+  // The tab's screen shown at the last frame; empty while another screen is (a list, a place's
+  // details), which keeps the tab it was reached from.
+  std::string_view tab_screen_;
   void Choose(engine::Ref<engine::Image> img, const engine::Sprite& active,
               const std::string& event);
 };

@@ -10,7 +10,7 @@ namespace {
 
 TEST(TranslationTable, EveryEntryHasBothTextsAndKeysAreDistinct) {
   const auto table = TranslationTable();
-  EXPECT_EQ(table.size(), 53u);
+  EXPECT_EQ(table.size(), 54u);
   std::set<std::string_view> keys;
   for (const Translation& t : table) {
     SCOPED_TRACE(std::string(t.english));
@@ -24,12 +24,14 @@ TEST(TranslationTable, EveryEntryHasBothTextsAndKeysAreDistinct) {
 // and of the insertion order at both ends.
 TEST(TranslationTable, HoldsTheExactTexts) {
   const auto table = TranslationTable();
-  ASSERT_EQ(table.size(), 53u);
+  ASSERT_EQ(table.size(), 54u);
   EXPECT_EQ(table.front().english, "Name*");
   EXPECT_EQ(table.front().spanish, "Nombre*");
   // The layouts' texts come first; the start-up notices follow them.
   EXPECT_EQ(table[44].english, "Continue without registration");
   EXPECT_EQ(table[44].spanish, "Continuar sin registrarse");
+  EXPECT_EQ(table[45].english, "People");
+  EXPECT_EQ(table[45].spanish, "Personas");
   EXPECT_EQ(table.back().english, "The app works until it is closed, but cannot save in");
 
   const Translation expected[] = {

@@ -2,6 +2,7 @@
 // and the menu button.
 
 #include "engine/widgets/image.hpp"
+#include "screens/shell/menu_ciudad_controller.hpp"
 #include "screens/shell/menu_ciudad_real_controller.hpp"
 #include "screens/shell/select_state.hpp"
 #include "tests/screens/directory_fixture.hpp"
@@ -92,6 +93,49 @@ TEST_F(HeaderTest, TakesDestinationsThatArriveAfterItStarted) {
   Settle();
   EXPECT_EQ(Find(kPicker)->child_count(), DM().allEstados.size());
   EXPECT_EQ(Requests("GETCATEGORIES").size(), 1u);
+}
+
+// Back (the graph's event, or the Escape key) lights the tab of the screen it lands on.
+TEST_F(HeaderTest, TheTabBarLightsTheShownScreensTabAfterBack) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(EnterHome());
+  const auto* tabs = Find("Canvas/TabBar/Tabs")->GetComponent<screens::MenuCiudadController>();
+  ASSERT_NE(tabs, nullptr);
+  auto lit = [&] {
+    std::string names;
+    const std::pair<const char*, bool> each[] = {{"Home", tabs->homeImg->sprite == tabs->homeA},
+                                                 {"Favs", tabs->favsImg->sprite == tabs->favsA},
+                                                 {"Info", tabs->infoImg->sprite == tabs->infoA},
+                                                 {"Promo", tabs->promoImg->sprite == tabs->promoA}};
+    for (const auto& [name, on] : each)
+      if (on) names += std::string(names.empty() ? "" : " ") + name;
+    return names;
+  };
+  struct Case {
+    const char* name;
+    const char* tab;
+    const char* view;
+    bool escape;  // the Escape key, else the graph's "Back"
+  } const cases[] = {
+      {"escape", "Favs", "Favoritos", true},
+      {"back", "Favs", "Favoritos", false},
+  };
+  EXPECT_EQ(lit(), "Home");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tap(*Find(std::string("Canvas/TabBar/Tabs/") + c.tab));
+    ASSERT_TRUE(RunUntil([&] { return Shown(c.view); }));
+    RunFrames(1);
+    EXPECT_EQ(lit(), c.tab);
+    if (c.escape) {
+      ASSERT_EQ(Script("back"), "");
+    } else {
+      ASSERT_TRUE(Send("Back"));
+    }
+    ASSERT_TRUE(RunUntil([&] { return Shown("MenuPrincipal"); }));
+    RunFrames(1);
+    EXPECT_EQ(lit(), "Home");
+  }
 }
 
 TEST_F(HeaderTest, MenuButtonLeadsToTheLegalScreen) {
