@@ -324,6 +324,7 @@ void Input::Down(Vec2 screen) {
   // Pressing anywhere but the field being edited ends its edit.
   if (InputField* f = focused_.get(); f && (!hit || &f->object() != hit)) f->Blur();
   pressed_ = true;
+  press_screen_ = screen;
   press_position_ = last_position_ = ToWorld(screen);
   press_target_ = TargetFor<PointerClickHandler>(hit);
   // The keys go on from what was pressed, as they would from a click in a browser.
@@ -345,14 +346,20 @@ void Input::Move(Vec2 screen) {
   PointerEvent pe{p, press_position_, p - last_position_, {}};
   last_position_ = p;
   if (!drag_target_) {
-    Vec2 moved = p - press_position_;
-    if (!drag_candidate_ || std::hypot(moved.x, moved.y) <= drag_threshold) return;
-    // Past the threshold the press is a drag, and no longer a click.
-    drag_target_ = drag_candidate_;
+    if (!MovedPastThreshold(screen)) return;
+    // Past the threshold the press is a drag, and no longer a click, whether or not anything
+    // under it drags.
     press_target_.reset();
+    if (!drag_candidate_) return;
+    drag_target_ = drag_candidate_;
     Send<DragHandler>(world_, drag_target_.get(), [&](DragHandler& h) { h.OnBeginDrag(pe); });
   }
   Send<DragHandler>(world_, drag_target_.get(), [&](DragHandler& h) { h.OnDrag(pe); });
+}
+
+bool Input::MovedPastThreshold(Vec2 screen) const {
+  const Vec2 moved = screen - press_screen_;
+  return std::hypot(moved.x, moved.y) > drag_threshold;
 }
 
 void Input::Up(Vec2 screen) {
@@ -365,7 +372,8 @@ void Input::Up(Vec2 screen) {
   if (drag_target_) {
     Send<DragHandler>(world_, drag_target_.get(), [&](DragHandler& h) { h.OnEndDrag(pe); });
   } else if (SceneObject* target = press_target_.get();
-             target && TargetFor<PointerClickHandler>(HitTest(screen)) == target) {
+             target && !MovedPastThreshold(screen) &&
+             TargetFor<PointerClickHandler>(HitTest(screen)) == target) {
     Send<PointerClickHandler>(world_, target,
                               [&](PointerClickHandler& h) { h.OnPointerClick(pe); });
   }

@@ -1,8 +1,9 @@
 #pragma once
 // UI input. The shell queues what the user does; World::Frame delivers it in its input phase:
 //   - a press and release over the same click handler (a Button, an InputField) is a click,
-//     unless the pointer moved more than drag_threshold first: then the press becomes a drag
-//     of the innermost DragHandler object under it (a ScrollRect, or whatever hands drags
+//     unless the pointer moved more than drag_threshold first (or is released that far from
+//     where it went down): then the press is no tap, and becomes a drag of the innermost
+//     DragHandler object under it, if any (a ScrollRect, or whatever hands drags
 //     over to one), which is told of the press when it goes down (a gliding list stops);
 //   - the wheel goes to the innermost ScrollHandler under the pointer that takes its steps;
 //   - typed text and Backspace go to the focused InputField;
@@ -119,6 +120,7 @@ class Input {
   void Down(Vec2 world_pos);
   void Move(Vec2 world_pos);
   void Up(Vec2 world_pos);
+  bool MovedPastThreshold(Vec2 screen) const;
   void DeliverWheel(const Event& e);
   void KeyDown(Key key);
   void MoveFocus(int step);
@@ -133,6 +135,7 @@ class Input {
   std::deque<Event> queue_;
   bool pressed_ = false;
   Vec2 press_position_;
+  Vec2 press_screen_;  // the threshold is in screen pixels
   Vec2 last_position_;
   Ref<SceneObject> press_target_;  // click handler object under the press
   Ref<SceneObject> down_target_;

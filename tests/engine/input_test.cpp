@@ -87,12 +87,39 @@ TEST_P(PressTest, ClickNeedsPressAndReleaseOnTheSameButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, PressTest,
-    ::testing::Values(PressCase{"Inside", {450, 920}, {630, 1000}, true},
+    ::testing::Values(PressCase{"Inside", {535, 958}, {542, 962}, true},
+                      // Moved across the button before release: a drag, not a tap, even with
+                      // no scroll view to take it.
+                      PressCase{"MovedAcrossTheButton", {450, 920}, {630, 1000}, false},
                       PressCase{"ReleasedOutside", {540, 960}, {540, 1200}, false},
                       PressCase{"PressedOutside", {540, 1200}, {540, 960}, false},
                       PressCase{"JustOutsideTheEdge", {640, 960}, {640, 960}, false},
                       PressCase{"SmallWobbleStillClicks", {540, 960}, {545, 962}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With no scroll view under the press, moving past the threshold still ends the tap, even when
+// the finger comes back over the button before it lifts.
+TEST_F(InputTest, APressThatMovedPastTheThresholdIsNoTapWhereverItEnds) {
+  ButtonAt("ok", canvas, {0, 0});
+  struct Case {
+    const char* name;
+    std::vector<Vec2> moves;
+    bool clicks;
+  } const cases[] = {
+      {"still", {}, true},
+      {"within the threshold", {{546, 964}, {540, 960}}, true},
+      {"out and back", {{580, 960}, {540, 960}}, false},
+      {"a long way within the button", {{600, 960}, {620, 960}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.input().PointerDown(kCentre);
+    for (Vec2 m : c.moves) world.input().PointerMove(m);
+    world.input().PointerUp(c.moves.empty() ? kCentre : c.moves.back());
+    world.Frame(0.005);
+    EXPECT_EQ(Take(), c.clicks ? Steps{"ok:click"} : Steps{});
+  }
+}
 
 TEST_F(InputTest, NonInteractableButtonDoesNotClick) {
   ButtonAt("ok", canvas, {0, 0}).interactable = false;
