@@ -46,12 +46,20 @@ void RefreshAll(const engine::SceneObject& card) {
 
 }  // namespace
 
+// Shown when the card's place has a number to call, the second phone when it has no first.
+void ShowCall(callBtn& self) {
+  if (!self.btn || !self.PF) return;
+  const bool number = self.PF->lugar && IsSet(CallNumber(*self.PF->lugar));
+  ShowControl(self.btn->object(), number, *self.PF);
+}
+
 void callBtn::OnFirstFrame() {
-  Bind(*this, &core::Lugar::telefono1);
+  if (btn) btn->AddListener([this] { Click(); });
+  ShowCall(*this);
 }
 
 void callBtn::Refresh() {
-  if (enabled()) ShowFor(*this, &core::Lugar::telefono1);
+  if (enabled()) ShowCall(*this);
 }
 
 void callBtn::OnHide() {
@@ -60,9 +68,10 @@ void callBtn::OnHide() {
 
 void callBtn::Click() {
   // Switched off on cards that take no calls; the handler may have been bound before that.
-  const core::OptionalText* tel = CardText(PF, &core::Lugar::telefono1);
-  if (!enabled() || !tel || !IsSet(*tel)) return;
-  if (core::Utilities* utl = Links()) utl->OpenPhone(tel->str());
+  if (!enabled() || !PF || !PF->lugar) return;
+  const core::OptionalText tel = CallNumber(*PF->lugar);
+  if (!IsSet(tel)) return;
+  if (core::Utilities* utl = Links()) utl->OpenPhone(tel.str());
 }
 
 void WebBtn::OnFirstFrame() {

@@ -16,7 +16,7 @@ class callBtn : public engine::Component {
   engine::Ref<engine::Button> btn;
   engine::Ref<PlaceFiller> PF;
 
-  void Click();  // dials the place's first phone number
+  void Click();  // dials the place's first phone number, else its second
   // Shown when the card's place has a number, unless the card takes no calls.
   void Refresh();
 

@@ -31,6 +31,12 @@ core::OptionalText PhoneLine(const core::Lugar& lugar) {
   return std::nullopt;
 }
 
+core::OptionalText CallNumber(const core::Lugar& lugar) {
+  if (IsSet(lugar.telefono1)) return lugar.telefono1;
+  if (IsSet(lugar.telefono2)) return lugar.telefono2;
+  return std::nullopt;
+}
+
 std::string WithSecureScheme(std::string_view address) {
   if (StartsWithNoCase(address, "https://") || StartsWithNoCase(address, "http://"))
     return std::string(address);

@@ -21,6 +21,8 @@ bool IsSet(const core::OptionalText& text);
 // The phone line of a place's screen and card: the numbers that are set, joined by " / ";
 // none when neither is.
 core::OptionalText PhoneLine(const core::Lugar& lugar);
+// The number a card's call button dials: the first phone, else the second; none without either.
+core::OptionalText CallNumber(const core::Lugar& lugar);
 
 // The address with "https://" in front unless it already begins with an http or https scheme,
 // in any letter case.

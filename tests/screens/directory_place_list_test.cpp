@@ -243,19 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                              "Casa Azul", "layout phone", "Calle 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A card whose place has no phone to show draws neither the phone line nor its icon.
+// A card whose place has no phone to show draws neither the phone line nor its icon nor its
+// call button; one with only the second phone calls that.
 TEST_F(PlaceListTest, APlaceWithoutPhonesShowsNoPhoneLineNorIcon) {
   ASSERT_TRUE(OpenPlaceList());
   const struct {
     const char* name;
     core::OptionalText telefono1, telefono2;
     bool shown;
+    const char* dials;  // what the call button opens; none: no button
   } cases[] = {
-      {"none", "NONE", "NONE", false},
-      {"absent", std::nullopt, std::nullopt, false},
-      {"empty", "", "", false},
-      {"first", "984 111", std::nullopt, true},
-      {"second", std::nullopt, "984 222", true},
+      {"none", "NONE", "NONE", false, nullptr},
+      {"absent", std::nullopt, std::nullopt, false, nullptr},
+      {"empty", "", "", false, nullptr},
+      {"first", "984 111", std::nullopt, true, "tel://984111"},
+      {"second", std::nullopt, "984 222", true, "tel://984222"},
+      {"second after NONE", "NONE", "984 222", true, "tel://984222"},
+      {"both", "984 111", "984 222", true, "tel://984111"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,6 +271,14 @@ TEST_F(PlaceListTest, APlaceWithoutPhonesShowsNoPhoneLineNorIcon) {
     EXPECT_EQ(filler.telefonos->object().active_self(), c.shown);
     ASSERT_TRUE(filler.CallIcon);
     EXPECT_EQ(filler.CallIcon->active_self(), c.shown);
+    auto* call = List().instancias.at(0)->GetComponentInChildren<screens::callBtn>(true);
+    ASSERT_TRUE(call && call->btn);
+    ASSERT_EQ(call->btn->object().active_in_hierarchy(), c.dials != nullptr);
+    if (!c.dials) continue;
+    const std::size_t opened = shell->phone().device.links.opened().size();
+    Tap(call->btn->object());
+    ASSERT_EQ(shell->phone().device.links.opened().size(), opened + 1);
+    EXPECT_EQ(shell->phone().device.links.opened().back(), c.dials);
   }
 }
 
