@@ -49,9 +49,14 @@ void GoogleMapsController::CreateMap2() {
   // The place on display decides, never the position an earlier place left in the store: a
   // place without one gets no marker rather than someone else's.
   place_ = dm->selectedLugar ? PlacePosition(*dm->selectedLugar) : std::nullopt;
-  const platform::LocationPosition visitor = p->device.location.last_position();
-  const platform::LatLng centre =
-      place_ ? *place_ : platform::LatLng{visitor.latitude, visitor.longitude};
+  if (noPosition) {
+    noPosition->object().SetActive(!place_);
+    noPosition->text = CurrentLenguaje() == localization::LENGUAJE::SPANISH
+                           ? "Ubicación no disponible"
+                           : "Location not available";
+  }
+  if (!place_) return;
+  const platform::LatLng centre = *place_;
   LogLine(Decimal(centre.latitude) + Decimal(centre.longitude));
 
   platform::MapOptions options;

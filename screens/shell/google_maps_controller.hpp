@@ -9,6 +9,7 @@
 #include "core/catalogue_records.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
+#include "engine/widgets/text.hpp"
 #include "platform/map_view.hpp"
 #include "platform/screen.hpp"
 
@@ -28,8 +29,12 @@ class GoogleMapsController : public engine::Component {
   platform::ScreenRect hideMap;  // off-screen, 1 x 1
   std::optional<platform::Marker> _marker;
   std::shared_ptr<platform::MapView> _map;
+  // Shown in the map's place, in the visitor's language, for a place without a position: a map
+  // of nowhere would show open sea.
+  engine::Ref<engine::Text> noPosition;
 
-  // Makes and shows the native map for the place being shown.
+  // Makes and shows the native map for the place being shown; for a place without a position,
+  // no map but the `noPosition` line.
   void CreateMap2();
   // Removes the native map, if any.
   void Dismiss();
@@ -37,7 +42,7 @@ class GoogleMapsController : public engine::Component {
   void AddMarker(platform::LatLng point);
   void CenterCamera(platform::LatLng latLng);
 
-  PASEO_COMPONENT(GoogleMapsController)
+  PASEO_COMPONENT(GoogleMapsController, PASEO_FIELD(noPosition))
 
  protected:
   void OnCreate() override;

@@ -7,6 +7,7 @@
 
 #include "engine/layout.hpp"
 #include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/text.hpp"
 #include "platform/native_maps.hpp"
 #include "screens/shell/google_maps_controller.hpp"
 #include "screens/shell/google_maps_placement.hpp"
@@ -70,6 +71,19 @@ class PlaceMapTest : public ReservationMapsTest {
   void Hide() {
     host_->SetActive(false);
     RunFrames(1);
+  }
+  // The app started with the business details, shown for a restaurant at `lat`, `lon`.
+  bool OpenBusinessDetails(double lat, double lon) {
+    layouts.push_back("DetallesNegocio.layout.json");
+    if (!StartApp()) return false;
+    core::LugarRef place = Place(lat, lon);
+    place->id = 1;
+    place->isRestaurant = true;
+    DM().selectedLugar = place;
+    Send("SelectBusiness");
+    if (!RunUntil([&] { return Shown("DetallesNegocio"); }, 2)) return false;
+    RunFrames(3);
+    return true;
   }
   static core::LugarRef Place(double lat, double lon) {
     auto place = std::make_shared<core::Lugar>();
@@ -139,13 +153,13 @@ TEST_F(PlaceMapTest, APlaceWithoutAPositionGetsNoMarkerNorAnEarlierPlacesPositio
     DM().selectedLatitud = kLat;
     DM().selectedLongitud = kLon;
     ShowFor(Place(c.lat, c.lon));
-    const platform::MapView& view = *Maps().views().back();
-    EXPECT_EQ(view.markers().size(), c.marker ? 1u : 0u);
     EXPECT_EQ(Map()._marker.has_value(), c.marker);
+    // Without a position there is no map at all: it would show open sea.
+    ASSERT_EQ(Maps().live_views(), c.marker ? 1 : 0);
     if (c.marker) {
+      const platform::MapView& view = *Maps().views().back();
+      EXPECT_EQ(view.markers().size(), 1u);
       EXPECT_EQ(view.camera().target, (platform::LatLng{c.lat, c.lon}));
-    } else {
-      EXPECT_NE(view.camera().target, (platform::LatLng{kLat, kLon}));
     }
     Hide();
   }
@@ -165,6 +179,45 @@ TEST_F(PlaceMapTest, EachShowingMakesItsOwnViewAndEachHidingRemovesIt) {
   Map().Dismiss();  // nothing left to remove
   EXPECT_EQ(Maps().live_views(), 0);
 }
+
+// The business details say so in the map's place, in the visitor's language.
+struct NoPositionCase {
+  const char* name;
+  const char* lang;
+  double lat, lon;
+  const char* line;  // none: the map, and no line
+};
+
+void PrintTo(const NoPositionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NoPositionTest : public PlaceMapTest, public testing::WithParamInterface<NoPositionCase> {
+ protected:
+  void SetUp() override {
+    PlaceMapTest::SetUp();
+    options.lang = GetParam().lang;
+  }
+};
+
+TEST_P(NoPositionTest, TheBusinessDetailsSayWhenAPlaceHasNoPosition) {
+  const NoPositionCase& c = GetParam();
+  ASSERT_TRUE(OpenBusinessDetails(c.lat, c.lon));
+  const auto* line = Get<engine::Text>("Canvas/DetallesNegocio/Scroll/Content/MapArea/NoPosition");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->object().active_self(), c.line != nullptr);
+  if (c.line) EXPECT_EQ(line->text, c.line);
+  EXPECT_EQ(Maps().live_views(), c.line ? 0 : 1);
+}
+
+const NoPositionCase kNoPositionCases[] = {
+    {"English", "en", 0, 0, "Location not available"},
+    {"Spanish", "es", 0, 0, "Ubicación no disponible"},
+    {"WithAPosition", "en", kLat, kLon, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoPositionTest, testing::ValuesIn(kNoPositionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Screen pixels: the phone is 360 x 640 with a 24-pixel status bar, so one layout unit is a third
 // of a pixel and the 180-unit bar is 60 pixels high.
@@ -246,15 +299,7 @@ TEST_F(PlaceMapTest, ADragSendsTheMapOffScreenUntilItEnds) {
 // The business details carry the map at the end of their content; the reservation form, shown
 // in their place, removes it, and coming back makes a new one.
 TEST_F(PlaceMapTest, TheBusinessDetailsHostTheMapAndTheFormTakesItAway) {
-  layouts.push_back("DetallesNegocio.layout.json");
-  ASSERT_TRUE(StartApp());
-  core::LugarRef place = Place(kLat, kLon);
-  place->id = 1;
-  place->isRestaurant = true;
-  DM().selectedLugar = place;
-  Send("SelectBusiness");
-  ASSERT_TRUE(RunUntil([&] { return Shown("DetallesNegocio"); }, 2));
-  RunFrames(3);
+  ASSERT_TRUE(OpenBusinessDetails(kLat, kLon));
   ASSERT_EQ(Maps().live_views(), 1);
   EXPECT_EQ(Maps().views().back()->markers().size(), 1u);
 
