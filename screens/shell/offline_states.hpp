@@ -1,7 +1,8 @@
 #pragma once
 // What the screens say when they work without a network (backend/offline_replies.hpp): a thin
-// bar under the header while the replies shown are kept ones, and a short message with a retry
-// where a screen's content would be when its request failed with nothing kept.
+// bar over the header (its status strip, where nothing takes taps) while the replies shown are kept
+// ones, and a short message with a retry where a screen's content would be when its request failed
+// with nothing kept.
 
 #include <string>
 

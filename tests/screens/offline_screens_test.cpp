@@ -96,6 +96,10 @@ TEST_P(OfflineScreensTest, TheBarShowsKeptRepliesUntilTheNetworkReturnsAndTheHom
   EXPECT_FALSE(Home().categoryInstances.empty()) << "the kept categories draw their tiles";
   EXPECT_FALSE(Active("Canvas/MenuPrincipal/Retry")) << "something was kept";
 
+  // The bar covers nothing that takes taps, such as the search field under the header.
+  EXPECT_EQ(Script("tap Canvas/MenuPrincipal/Search/SearchBar/Field"), "");
+  RunFrames(2);
+
   const std::size_t asked = Requests("GETCATEGORIES").size();
   Device().reachability = platform::Reachability::LocalNetwork;
   EXPECT_TRUE(RunUntil([&] { return !Active("Canvas/TabBar/OfflineBar"); }, 5));
