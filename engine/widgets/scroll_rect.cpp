@@ -92,19 +92,27 @@ Vec2 ScrollRect::MoveContent(Vec2 delta_world) {
   return taken;
 }
 
-// Content larger than its view may not leave a gap at either end; content that fits is left
-// where the layout put it. Returns the shift, in world units.
+// Content larger than its view may not leave a gap at either end; content that fits stays
+// where the layout put it, but inside the view (a list that got shorter while scrolled comes
+// back into it). Returns the shift, in world units.
 Vec2 ScrollRect::Clamp() {
   RectTransform& view = ViewportRect();
   Bounds b = Measure(view, *content);
   Vec2 shift;
-  if (horizontal && b.content.width - b.view.width > kEpsilon) {
-    if (b.content.x > b.view.x) shift.x = b.view.x - b.content.x;
-    if (b.content.right() < b.view.right()) shift.x = b.view.right() - b.content.right();
+  if (horizontal) {
+    const bool fits = b.content.width - b.view.width <= kEpsilon;
+    const bool gap_left = fits ? b.content.x < b.view.x : b.content.x > b.view.x;
+    const bool gap_right =
+        fits ? b.content.right() > b.view.right() : b.content.right() < b.view.right();
+    if (gap_left) shift.x = b.view.x - b.content.x;
+    if (gap_right) shift.x = b.view.right() - b.content.right();
   }
-  if (vertical && b.content.height - b.view.height > kEpsilon) {
-    if (b.content.y > b.view.y) shift.y = b.view.y - b.content.y;
-    if (b.content.top() < b.view.top()) shift.y = b.view.top() - b.content.top();
+  if (vertical) {
+    const bool fits = b.content.height - b.view.height <= kEpsilon;
+    const bool gap_bottom = fits ? b.content.y < b.view.y : b.content.y > b.view.y;
+    const bool gap_top = fits ? b.content.top() > b.view.top() : b.content.top() < b.view.top();
+    if (gap_bottom) shift.y = b.view.y - b.content.y;
+    if (gap_top) shift.y = b.view.top() - b.content.top();
   }
   if (shift.x == 0 && shift.y == 0) return {};
   Vec2 s = view.WorldScale();

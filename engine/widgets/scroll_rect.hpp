@@ -39,6 +39,8 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
   float verticalNormalizedPosition() const { return normalizedPosition().y; }
   void SetVerticalNormalizedPosition(float y);
   void SetHorizontalNormalizedPosition(float x);
+  // The content's top-left in view, at rest.
+  void ScrollToStart() { SetNormalizedPosition({0, 1}); }
   bool dragging() const { return dragging_; }
   // World units per second; zero when the content rests.
   Vec2 velocity() const { return velocity_; }

@@ -41,6 +41,7 @@ void DetallesCategoriaController::OnShow() {
   const std::string shown = ListKey();
   if (shown != loaded_key_) lugares.clear();
   loaded_key_ = shown;
+  starts_.Show(shown, object());
   if (services->RS) {
     backend::ScreenCall<> call(this, [this] { UpdateUI(); });
     backend::HeldList<core::LugarList> list(this, lugares);

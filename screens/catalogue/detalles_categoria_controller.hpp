@@ -12,6 +12,7 @@
 #include "engine/widgets/text.hpp"
 #include "screens/catalogue/near_me_chip.hpp"
 #include "screens/catalogue/place_cards.hpp"
+#include "screens/shell/scroll_start.hpp"
 
 namespace screens {
 
@@ -62,6 +63,7 @@ class DetallesCategoriaController : public engine::Component {
   // Which list is shown: the subcategory's, or the category's when it has none.
   std::string ListKey() const;
   std::string loaded_key_;  // the list whose places `lugares` holds
+  ScrollStart starts_;
   PlaceCards cards_{instancias};
 };
 

@@ -15,6 +15,8 @@ namespace screens {
 void FavoritosController::OnShow() {
   auto& services = core::SingletonManager::singleton;
   if (!services || !services->DM) return;
+  if (services->DM->selectedEstado)
+    starts_.Show(services->DM->selectedEstado->name.str(), object());
   categorias.clear();
   for (const core::CategoriaRef& c : services->DM->categorias) {
     if (!c) continue;

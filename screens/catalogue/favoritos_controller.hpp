@@ -8,6 +8,7 @@
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 #include "engine/widgets/scroll_rect.hpp"
+#include "screens/shell/scroll_start.hpp"
 
 namespace screens {
 
@@ -28,6 +29,9 @@ class FavoritosController : public engine::Component {
  protected:
   void OnShow() override;
   void OnFixedStep() override;
+
+ private:
+  ScrollStart starts_;
 };
 
 }  // namespace screens

@@ -78,6 +78,8 @@ void DetailScreen::OnShow() {
   // Before the screen's own texts: their rows close up around the marks too.
   ShowPlaceMarks(*lugar, distance, openNow);
   UpdateUI();
+  // Another place opens at the top; back from its menu or reservation, where it was left.
+  starts_.Show(std::to_string(lugar->id), object());
   if (kind_ != Kind::kBasic) index = 0;
   if (s->RS) s->RS->GetCarrusel(std::to_string(lugar->id));
   CopyMapPosition(dm);

@@ -17,6 +17,7 @@
 #include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/text.hpp"
 #include "screens/shell/closing_row.hpp"
+#include "screens/shell/scroll_start.hpp"
 
 namespace platform {
 class VideoPlayer;
@@ -94,6 +95,7 @@ class DetailScreen : public engine::Component {
   void CopyMapPosition(core::DataManager& dm) const;
 
   Kind kind_;
+  ScrollStart starts_;
   std::string carrusel_place_;
   std::array<engine::TaskId, 5> photo_loads_{};
 };

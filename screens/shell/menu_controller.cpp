@@ -68,6 +68,7 @@ void MenuController::OnShow() {
   dm.commingFromHome = true;
   dm.commingFromSub = false;
   dm.commingFromQuery = false;
+  StartAtTopForDestination();
   if (services->RS)
     services->RS->GetFavoritos("0", backend::HeldList<core::LugarList>(&dm, dm.LugaresFavoritos),
                                backend::ScreenCall<>(this, [this] { UpdateFavs(); }));
@@ -80,7 +81,14 @@ void MenuController::OnFixedStep() {
   if (!services || !services->DM || !services->DM->needUpdateCategories) return;
   UpdateCategories();
   UpdateFavs();
+  StartAtTopForDestination();
   services->DM->needUpdateCategories = false;
+}
+
+void MenuController::StartAtTopForDestination() {
+  auto& services = core::SingletonManager::singleton;
+  if (!services || !services->DM || !services->DM->selectedEstado) return;
+  starts_.Show(services->DM->selectedEstado->name.str(), object());
 }
 
 void MenuController::UpdateCategories() {

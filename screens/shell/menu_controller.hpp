@@ -8,6 +8,7 @@
 #include "engine/ref.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/scroll_rect.hpp"
+#include "screens/shell/scroll_start.hpp"
 
 namespace screens {
 
@@ -47,6 +48,12 @@ class MenuController : public engine::Component {
   void OnFirstFrame() override;
   void OnShow() override;
   void OnFixedStep() override;
+
+ private:
+  // The page and its strips start at their beginning for another destination (destinations
+  // are known by their names).
+  void StartAtTopForDestination();
+  ScrollStart starts_;
 };
 
 // Height the tile grid takes: three tiles a row, each row 1.25 times the grid's row height.

@@ -303,6 +303,29 @@ TEST_F(FocusTest, PageKeysScrollTheViewUnderThePointerAndStopAtItsEnds) {
   EXPECT_FLOAT_EQ(top(), list.scrollSensitivity) << "Down with nothing to move to is a line";
 }
 
+// A list that got shorter than its view while scrolled (rebuilt with fewer entries) comes
+// back inside it, and a drag or the wheel cannot push it out.
+TEST_F(FocusTest, AShortListNeverLeavesItsView) {
+  engine::ScrollRect& list = ScrollView("List", canvas, {0, 0}, {800, 600}, 2000);
+  world.Frame(0.005);
+  list.ScrollBy({0, 1000});
+  list.content->SetSizeWithCurrentAnchors(engine::Axis::kVertical, 300);
+  list.UpdateBounds();
+  auto inside = [&] {
+    const engine::Rect view = list.ViewportRect().WorldRect();
+    const engine::Rect r = list.content->WorldRect();
+    return r.y >= view.y - 0.01f && r.top() <= view.top() + 0.01f;
+  };
+  EXPECT_TRUE(inside());
+  world.input().PointerDown({540, 900});
+  for (int i = 1; i <= 5; ++i)
+    world.input().PointerMove({540, 900.f - 100.f * static_cast<float>(i)});
+  world.input().PointerUp({540, 400});
+  world.input().Wheel({540, 960}, {0, -3});
+  for (int i = 0; i < 30; ++i) world.Frame(0.016);
+  EXPECT_TRUE(inside());
+}
+
 struct WheelCase {
   const char* name;
   bool outer_page;  // the strip stands inside a vertical page
