@@ -1,7 +1,6 @@
 #include "app/map_tiles.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 #include "engine/texture.hpp"
@@ -33,12 +32,7 @@ std::string TileUrl(std::string_view url_template, const platform::TileId& tile)
 MapTiles::MapTiles(platform::Http& http, MapTilesConfig config, platform::TileStore* store,
                    platform::Log* log)
     : http_(http), config_(std::move(config)), store_(store), log_(log) {
-  if (!config_.wall_seconds)
-    config_.wall_seconds = [] {
-      return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                           std::chrono::system_clock::now().time_since_epoch())
-                                           .count());
-    };
+  if (!config_.wall_seconds) config_.wall_seconds = platform::WallSeconds;
 }
 
 MapTiles::~MapTiles() = default;
@@ -72,7 +66,7 @@ std::shared_ptr<engine::Texture> MapTiles::Want(const platform::TileId& tile, do
           if (picture.ok()) {
             decoded.picture = std::move(picture.value());
             const platform::TileValidators& v = stored->validators;
-            if (!v.empty() && v.fresh_until <= wall_now) decoded.expired = v;
+            if (v.expired(wall_now)) decoded.expired = v;
           }
         }
         Hand(std::move(decoded));
@@ -118,21 +112,11 @@ void MapTiles::StartDownloads(double now) {
     platform::HttpOptions options;
     options.timeout = config_.timeout;
     options.body_cap = platform::kTileCap;
-    if (again) {
-      options.if_none_match = again->etag;
-      options.if_modified_since = again->last_modified;
-    }
+    if (again) options.Revalidate(*again);
     ++downloads_;
     downloads_in_flight_.push_back(
         {tile, http_.Get(TileUrl(config_.url_template, tile), options), again.has_value()});
   }
-}
-
-platform::TileValidators MapTiles::ValidatorsOf(const platform::HttpExchange& exchange) const {
-  platform::TileValidators v{exchange.etag(), exchange.last_modified(), 0};
-  v.fresh_until =
-      config_.wall_seconds() + exchange.max_age().value_or(config_.default_fresh_seconds);
-  return v;
 }
 
 void MapTiles::ServerFailed(const std::string& why) {
@@ -164,16 +148,18 @@ void MapTiles::Ended(const Download& download, double now) {
   }
   if (server_failing_ && log_) log_->Write("map tiles: the tile server answers again");
   server_failing_ = false;
-  platform::TileValidators validators = ValidatorsOf(exchange);
+  platform::TileValidators validators =
+      exchange.validators(config_.wall_seconds(), config_.default_fresh_seconds);
   if (download.revalidating && exchange.not_modified()) {
     // Still good: the stored copy stays, fresh again.
     if (store_)
       worker_.Post([this, key = exchange.url(), validators]() mutable {
         std::optional<platform::StoredTile> stored = store_->Read(key);
         if (!stored) return;
-        if (validators.etag.empty()) validators.etag = stored->validators.etag;
-        if (validators.last_modified.empty())
+        if (validators.empty()) {
+          validators.etag = stored->validators.etag;
           validators.last_modified = stored->validators.last_modified;
+        }
         store_->Write(key, stored->bytes, validators);
       });
     return;

@@ -115,7 +115,6 @@ class MapTiles {
   void ServerFailed(const std::string& why);
   void Keep(const platform::TileId& tile, Slot& slot, platform::Picture picture);
   void Hand(Decoded decoded);
-  platform::TileValidators ValidatorsOf(const platform::HttpExchange& exchange) const;
 
   platform::Http& http_;
   MapTilesConfig config_;

@@ -37,6 +37,21 @@ inline constexpr std::size_t kBackendReplyCap = 32u << 20;
 inline constexpr std::size_t kPictureCap = 16u << 20;
 inline constexpr std::size_t kTileCap = 2u << 20;
 
+// What a server said of a copy's version, to ask for it again with, and until when the copy is
+// used without asking. A copy without validators is kept as it came, for good.
+struct CacheValidators {
+  std::string etag;
+  std::string last_modified;
+  std::int64_t fresh_until = 0;  // seconds since 1970
+
+  bool empty() const { return etag.empty() && last_modified.empty(); }
+  bool expired(std::int64_t now) const { return !empty() && fresh_until <= now; }
+  friend bool operator==(const CacheValidators&, const CacheValidators&) = default;
+};
+
+// Seconds since 1970 by the system clock.
+std::int64_t WallSeconds();
+
 // How one exchange is made.
 struct HttpOptions {
   std::chrono::milliseconds timeout{10000};
@@ -46,6 +61,12 @@ struct HttpOptions {
   // (outcome Success, an empty body). Empty: not sent.
   std::string if_none_match;
   std::string if_modified_since;
+
+  // Asks for a copy held with `v` again.
+  void Revalidate(const CacheValidators& v) {
+    if_none_match = v.etag;
+    if_modified_since = v.last_modified;
+  }
 };
 
 // One text part of a multipart form; parts are sent in the order given.
@@ -90,6 +111,10 @@ class HttpExchange {
   // Seconds the reply may be used without asking again ("Cache-Control: max-age", 0 for
   // "no-cache"); none when it does not say.
   std::optional<std::int64_t> max_age() const { return max_age_; }
+  // The reply's validators, fresh from `now` for its max_age(), else for `default_fresh`; on a
+  // 304 without validators of its own, `held`'s.
+  CacheValidators validators(std::int64_t now, std::int64_t default_fresh,
+                             const CacheValidators& held = {}) const;
 
  private:
   friend class Http;

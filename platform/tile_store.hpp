@@ -9,20 +9,12 @@
 #include <vector>
 
 #include "platform/bounded_file_cache.hpp"
+#include "platform/http.hpp"
 #include "platform/result.hpp"
 
 namespace platform {
 
-// What the tile server said of a tile's version, to ask for it again with. A tile without
-// validators is kept as it came, for good.
-struct TileValidators {
-  std::string etag;
-  std::string last_modified;
-  std::int64_t fresh_until = 0;  // seconds since 1970: used without asking until then
-
-  bool empty() const { return etag.empty() && last_modified.empty(); }
-  friend bool operator==(const TileValidators&, const TileValidators&) = default;
-};
+using TileValidators = CacheValidators;
 
 struct StoredTile {
   std::vector<std::uint8_t> bytes;
