@@ -1,5 +1,6 @@
 #include "backend/picture_cache.hpp"
 
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -58,11 +59,30 @@ std::string CacheDirectory(const platform::Files& files) {
   return files.data_directory() + "/" + std::string(kCacheFolder);
 }
 
-std::string EntryValueOf(const std::string& name) {
-  return std::string(kCacheFolder) + name;
+std::string EntryValueOf(const std::string& name, const platform::CacheValidators& validators) {
+  std::string value = std::string(kCacheFolder) + name;
+  const auto fits = [](const std::string& v) { return v.find_first_of("\t\n\r") == v.npos; };
+  if (!validators.empty() && fits(validators.etag) && fits(validators.last_modified))
+    value += '\t' + validators.etag + '\t' + validators.last_modified + '\t' +
+             std::to_string(validators.fresh_until);
+  return value;
 }
 
-std::optional<EntryFile> FileOfEntry(const platform::Files& files, const std::string& value) {
+platform::CacheValidators ValidatorsOfEntry(const std::string& value) {
+  const std::size_t a = value.find('\t');
+  const std::size_t b = value.find('\t', a == value.npos ? a : a + 1);
+  const std::size_t c = value.find('\t', b == value.npos ? b : b + 1);
+  if (c == value.npos) return {};
+  platform::CacheValidators v{value.substr(a + 1, b - a - 1), value.substr(b + 1, c - b - 1), 0};
+  const char* first = value.data() + c + 1;
+  const char* last = value.data() + value.size();
+  const auto [end, ec] = std::from_chars(first, last, v.fresh_until);
+  if (ec != std::errc() || end != last) return {};
+  return v;
+}
+
+std::optional<EntryFile> FileOfEntry(const platform::Files& files, const std::string& entry) {
+  const std::string value = entry.substr(0, entry.find('\t'));  // the validators follow
   if (value.starts_with(kCacheFolder)) {
     const std::string name = value.substr(kCacheFolder.size());
     if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..")
@@ -98,7 +118,7 @@ platform::Result<core::Picture> TextureFromBytes(std::span<const std::uint8_t> b
 }
 
 platform::Status SaveImg(const PictureServices& services, const engine::Texture& texture,
-                         std::string_view url_name) {
+                         std::string_view url_name, const platform::CacheValidators& validators) {
   auto jpeg = platform::EncodeJpeg(PictureOf(texture), kCacheJpegQuality);
   if (!jpeg.ok()) return jpeg.error();
   const std::string directory = CacheDirectory(*services.files);
@@ -115,7 +135,7 @@ platform::Status SaveImg(const PictureServices& services, const engine::Texture&
   platform::Status saved = services.files->WriteAllBytes(path, jpeg.value());
   const std::optional<std::string> before =
       saved.ok() && disk ? EntryPath(services, std::string(url_name)) : std::nullopt;
-  if (saved.ok()) saved = services.preferences->Set(url_name, EntryValueOf(*name));
+  if (saved.ok()) saved = services.preferences->Set(url_name, EntryValueOf(*name, validators));
   if (!disk) return saved;
   if (!saved.ok()) {
     disk->Release(*name);
@@ -129,6 +149,15 @@ platform::Status SaveImg(const PictureServices& services, const engine::Texture&
       disk->Forget(old->name);
   }
   return saved;
+}
+
+platform::Status RefreshEntry(const PictureServices& services, const std::string& key,
+                              const platform::CacheValidators& validators) {
+  if (!services.files) return {};
+  const std::optional<std::string> value = EntryPath(services, key);
+  const std::optional<EntryFile> file = value ? FileOfEntry(*services.files, *value) : std::nullopt;
+  if (!file) return platform::MakeError("no cached picture for " + key);
+  return services.preferences->Set(key, EntryValueOf(file->name, validators));
 }
 
 core::Picture LoadImg(const platform::Files& files, const std::string& filePath) {
@@ -170,6 +199,7 @@ CacheLookup FindCached(PictureMap& images, const PictureServices& services,
     return found;
   }
   found.source = CacheSource::kDisk;
+  found.validators = ValidatorsOfEntry(*path);
   images.emplace(key, found.picture);
   if (services.disk) services.disk->Used(file->name);
   if (file->legacy) {

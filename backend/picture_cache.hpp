@@ -2,8 +2,9 @@
 // The picture cache: pictures in memory for the run, and on disk across runs as JPEG files under
 // "<data directory>/Cache/", each named by a preference entry (key: the picture's cache key,
 // value: the file's path relative to the data directory, "Cache/NAME.jpg", so the directory
-// can be opened from anywhere or moved). The files are kept within a budget by a
-// platform::BoundedFileCache, the least recently used going first.
+// can be opened from anywhere or moved, then the server's validators, if it sent any, after
+// tabs: "Cache/NAME.jpg\tETAG\tLAST-MODIFIED\tFRESH-UNTIL"). The files are kept within a budget by
+// a platform::BoundedFileCache, the least recently used going first.
 
 #include <cstdint>
 #include <map>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "core/picture.hpp"
+#include "platform/http.hpp"
 #include "platform/result.hpp"
 
 namespace engine {
@@ -22,7 +24,6 @@ class Texture;
 namespace platform {
 struct Device;
 class Files;
-class Http;
 class Log;
 class BoundedFileCache;
 class Preferences;
@@ -68,7 +69,9 @@ struct EntryFile {
 };
 std::optional<EntryFile> FileOfEntry(const platform::Files& files, const std::string& value);
 // The value an entry for the cache file `name` holds.
-std::string EntryValueOf(const std::string& name);
+std::string EntryValueOf(const std::string& name, const platform::CacheValidators& validators = {});
+// The validators an entry's value carries; empty for one without (or with damaged ones).
+platform::CacheValidators ValidatorsOfEntry(const std::string& value);
 // The whole path of the file an entry's value names; empty when it names none.
 std::string PathOfEntry(const platform::Files& files, const std::string& value);
 
@@ -79,7 +82,11 @@ platform::Result<core::Picture> TextureFromBytes(std::span<const std::uint8_t> b
 // only then points the entry `url_name` at it; the file the entry named before goes (with a
 // bound). A failure leaves the entry as it was.
 platform::Status SaveImg(const PictureServices& services, const engine::Texture& texture,
-                         std::string_view url_name);
+                         std::string_view url_name,
+                         const platform::CacheValidators& validators = {});
+// The key's entry, naming the same file, with new validators (a 304: the file is still good).
+platform::Status RefreshEntry(const PictureServices& services, const std::string& key,
+                              const platform::CacheValidators& validators);
 
 // The picture in `filePath`; null when the file is missing, unreadable or not a picture.
 core::Picture LoadImg(const platform::Files& files, const std::string& filePath);
@@ -89,8 +96,9 @@ enum class CacheSource { kMemory, kDisk, kNone };
 
 struct CacheLookup {
   CacheSource source = CacheSource::kNone;
-  core::Picture picture;   // null for kNone
-  bool has_entry = false;  // the preference store has an entry for the key
+  core::Picture picture;                 // null for kNone
+  bool has_entry = false;                // the preference store has an entry for the key
+  platform::CacheValidators validators;  // the entry's, for a kDisk hit
 };
 
 // Memory first, then the file named by the key's entry (entered into `images` when it loads, and

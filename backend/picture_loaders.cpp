@@ -59,9 +59,10 @@ core::Picture Downloaded(const platform::HttpExchange& exchange, platform::Log& 
 }
 
 // A picture that cannot be saved is still shown and kept in memory; the log says why.
-void Save(const PictureServices& services, const engine::Texture& texture, std::string_view key) {
+void Save(const PictureServices& services, const engine::Texture& texture, std::string_view key,
+          const platform::CacheValidators& validators) {
   if (!services.files) return;  // memory only
-  if (auto saved = SaveImg(services, texture, key); !saved.ok()) {
+  if (auto saved = SaveImg(services, texture, key, validators); !saved.ok()) {
     services.log->WriteError("picture " + std::string(key) +
                              " not saved: " + saved.error().message);
   }
@@ -99,6 +100,33 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
   if (found.source != CacheSource::kNone) {
     if (map && found.has_entry) log.Write("a5");
     Show(rawImg, found.picture, fit, tint);
+    const bool offline = client.services.device && client.services.device->reachability ==
+                                                       platform::Reachability::NotReachable;
+    if (found.source != CacheSource::kDisk || offline ||
+        !found.validators.expired(platform::WallSeconds()))
+      co_return;
+    // Shown from disk while the server is asked whether it is still good.
+    platform::HttpOptions again = PictureDownload();
+    again.Revalidate(found.validators);
+    platform::HttpHandle asked = client.services.http->Get(url, again);
+    co_await engine::WaitFor(asked);
+    if (!client.client) co_return;
+    if (asked->outcome() != platform::HttpOutcome::Success) {
+      log.Write(url + " not asked again: " + asked->error());
+      co_return;
+    }
+    const platform::CacheValidators fresh =
+        asked->validators(platform::WallSeconds(), kPictureFreshSeconds, found.validators);
+    if (asked->not_modified()) {
+      if (platform::Status kept = RefreshEntry(client.services, key, fresh); !kept.ok())
+        log.WriteError("picture cache entry for " + key + ": " + kept.error().message);
+      co_return;
+    }
+    const core::Picture newer = Downloaded(*asked, log);
+    if (!newer) co_return;
+    Show(rawImg, newer, fit, tint);
+    (*client.images)[key] = newer;  // the new version for the rest of the run
+    Save(client.services, *newer, key, fresh);
     co_return;
   }
 
@@ -111,7 +139,8 @@ engine::Task LoadCachedPicture(PictureClient client, std::string url,
   Show(rawImg, picture, fit, tint);
   // Another load of the same picture may have finished first; its copy stays the one kept.
   if (!client.images->emplace(key, picture).second) co_return;
-  Save(client.services, *picture, key);
+  Save(client.services, *picture, key,
+       exchange->validators(platform::WallSeconds(), kPictureFreshSeconds));
 }
 
 engine::Task LoadUncachedPicture(PictureServices services, std::string url,
@@ -157,7 +186,7 @@ engine::Task RequestSystem::setImage2(std::string url, engine::Ref<engine::RawIm
 
 void RequestSystem::SaveImg(const engine::Texture& texture, std::string url_name) {
   if (std::optional<PictureClient> client = ClientOf(*this)) {
-    Save(client->services, texture, url_name);
+    Save(client->services, texture, url_name, {});
   }
 }
 

@@ -23,6 +23,9 @@ namespace backend {
 inline constexpr float kMapPictureHeight = 1336;
 // A picture download that has not ended by then fails as a network error.
 inline constexpr double kPictureTimeoutSeconds = 30;
+// How long a picture the server sent with validators is used before it is asked for again, when
+// the server does not say.
+inline constexpr std::int64_t kPictureFreshSeconds = 24 * 3600;
 
 // What a load keeps of the backend client. A caching load ends quietly once `client` is gone,
 // since `images` goes with it.

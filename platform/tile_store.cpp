@@ -54,9 +54,9 @@ std::optional<StoredTile> DiskTileStore::Read(const std::string& key) {
     tile.validators.etag = line.substr(0, a);
     tile.validators.last_modified = line.substr(a + 1, b - a - 1);
     const std::string fresh = line.substr(b + 1);
-    if (std::from_chars(fresh.data(), fresh.data() + fresh.size(), tile.validators.fresh_until)
-            .ptr != fresh.data() + fresh.size())
-      return std::nullopt;
+    const auto [end, ec] =
+        std::from_chars(fresh.data(), fresh.data() + fresh.size(), tile.validators.fresh_until);
+    if (ec != std::errc() || end != fresh.data() + fresh.size()) return std::nullopt;
   }
   cache_.Used(name);
   bytes->erase(bytes->begin(), end + 1);

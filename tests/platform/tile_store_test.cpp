@@ -119,7 +119,7 @@ TEST(DiskTileStoreTest, AKeyLineThatCannotBeReadIsNoTile) {
   ASSERT_TRUE(store.Write("http://t/a", Bytes('a'), {"\"v1\"", "", 100}).ok());
   const auto file = std::filesystem::directory_iterator(dir / "Tiles")->path();
   for (const char* line : {"http://t/a\t\"v1\"\t\n", "http://t/a\t\"v1\"\t\tsoon\n",
-                           "http://t/a\t\"v1\"", "http://t/ab\n"}) {
+                           "http://t/a\t\"v1\"\t\t\n", "http://t/a\t\"v1\"", "http://t/ab\n"}) {
     std::ofstream(file, std::ios::trunc | std::ios::binary) << line << "PNG";
     EXPECT_FALSE(store.Read("http://t/a").has_value()) << line;
   }
