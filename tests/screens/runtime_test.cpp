@@ -1,7 +1,11 @@
+#include <SDL.h>
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 
+#include "engine/widgets/image.hpp"
+#include "platform/render/display.hpp"
 #include "tests/screens/runtime_fixture.hpp"
 
 namespace screens_test {
@@ -23,6 +27,36 @@ TEST_F(RuntimeStartTest, SendsTheVersionCheckToTheEmbeddedBackendFirst) {
   EXPECT_TRUE(log.front().path.ends_with("TEST_VERSION"));
   // The frame logs the version check's reply body.
   EXPECT_TRUE(RunUntil([&] { return LogHas("\"STATUS\""); }));
+}
+
+// The busy indicator is a ring on the dimmed screen, not a white square: its middle shows the
+// screen behind it through the shade, its ring is white.
+TEST_F(RuntimeStartTest, TheBusyIndicatorIsARingOverADimmedBackdrop) {
+  ASSERT_TRUE(StartApp());
+  auto pixel = [&](engine::Vec2 at) {
+    SDL_Surface* s = shell->display().frame();
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint8 r, g, b;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], s->format, &r, &g, &b);
+    return std::array<int, 3>{r, g, b};
+  };
+  RS().query = 1;  // as a tourist-information request in flight
+  RunFrames(1);
+  ASSERT_TRUE(Find("Busy")->active_in_hierarchy());
+  auto* indicator = Get<engine::Image>("Busy/Indicator");
+  ASSERT_NE(indicator, nullptr);
+  indicator->SetFillAmount(1);  // the whole ring, between two sweeps
+  ASSERT_TRUE(shell->Draw());
+  const engine::Rect box =
+      engine::ScreenFromWorld(shell->world(), indicator->object().rect().WorldRect());
+  const engine::Vec2 middle{box.x + box.width / 2, box.y + box.height / 2};
+  const std::array<int, 3> white{255, 255, 255};
+  EXPECT_NE(pixel(middle), white) << "a filled square";
+  EXPECT_LT(pixel(middle)[0], 200) << "the screen behind is dimmed";
+  const engine::Vec2 on_ring{middle.x, middle.y - box.height * 0.41f};
+  EXPECT_EQ(pixel(on_ring), white);
+  RS().query = 0;
 }
 
 // Any local process could read the visitors' forms and password-change mail through them.
