@@ -6,6 +6,7 @@
 #include "app/map_tiles.hpp"
 #include "app/overlay_parts.hpp"
 #include "engine/texture.hpp"
+#include "engine/widgets/button.hpp"
 #include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/world.hpp"
@@ -21,6 +22,9 @@ constexpr engine::Color kVisitor{0.15f, 0.45f, 0.95f, 1};
 constexpr float kPinSize = 14, kStemHeight = 8, kTitleHeight = 16;
 constexpr float kAttributionHeight = 14;
 constexpr int kAttributionFont = 9, kTitleFont = 11;
+// The zoom and re-centre buttons, stacked in the top-right corner.
+constexpr float kControlSize = 34, kControlGap = 6, kControlMargin = 8;
+constexpr int kControlFont = 20;
 
 float Distance(platform::ScreenPoint a, platform::ScreenPoint b) {
   return std::hypot(a.x - b.x, a.y - b.y);
@@ -87,6 +91,49 @@ MapOverlay::MapOverlay(engine::World& world, engine::SceneObject& parent,
   Label(line, kAttributionFont, {0.2f, 0.2f, 0.2f, 1}, engine::Alignment::kMiddleRight).wrap =
       false;
   attribution_ = attribution;
+
+  struct Control {
+    const char* name;
+    const char* glyph;
+    void (MapOverlay::*act)();
+  } const controls[] = {{"ZoomIn", "+", &MapOverlay::ZoomIn},
+                        {"ZoomOut", "\u2212", &MapOverlay::ZoomOut},
+                        {"Centre", "\u25CE", &MapOverlay::Centre}};
+  const float column = 3 * kControlSize + 2 * kControlGap;
+  engine::SceneObject& stack = Child(world, map, "Controls", {1, 1}, {1, 1}, {1, 1},
+                                     {-kControlMargin, -kControlMargin}, {kControlSize, column});
+  float top = 0;
+  for (const Control& c : controls) {
+    engine::SceneObject& b = Child(world, stack, c.name, {0, 1}, {0, 1}, {0, 1}, {0, -top},
+                                   {kControlSize, kControlSize});
+    Fill(b, {1, 1, 1, 0.92f}, true);
+    b.AddComponent<engine::Button>().AddListener([this, act = c.act] { (this->*act)(); });
+    engine::SceneObject& glyph = Child(world, b, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    Label(glyph, kControlFont, {0.15f, 0.2f, 0.3f, 1}, engine::Alignment::kMiddleCenter, true);
+    glyph.GetComponent<engine::Text>()->text = c.glyph;
+    glyph.GetComponent<engine::Text>()->raycastTarget = false;
+    top += kControlSize + kControlGap;
+  }
+}
+
+void MapOverlay::ZoomIn() {
+  if (std::shared_ptr<platform::MapView> map = gestures_->view.lock()) {
+    map->ZoomBy(1, {width_ / 2, height_ / 2});
+    map->EndGesture();
+  }
+}
+
+void MapOverlay::ZoomOut() {
+  if (std::shared_ptr<platform::MapView> map = gestures_->view.lock()) {
+    map->ZoomBy(-1, {width_ / 2, height_ / 2});
+    map->EndGesture();
+  }
+}
+
+// Back to the place: the view's first marker, which the place's map puts on it.
+void MapOverlay::Centre() {
+  std::shared_ptr<platform::MapView> map = gestures_->view.lock();
+  if (map && !map->markers().empty()) map->AnimateCamera(map->markers().front().position);
 }
 
 engine::SceneObject& MapOverlay::Pooled(std::vector<engine::Ref<engine::SceneObject>>& pool,

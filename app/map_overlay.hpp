@@ -2,7 +2,8 @@
 // One native map view as the shell draws it over the app: its tiles (the exact level; else a
 // coarser or finer level's tile scaled while the exact one arrives; else a plain square, light
 // while loading and grey once the tile failed), its markers with their titles, the visitor's
-// position when the view shows it, and the attribution line in the bottom-right corner. The
+// position when the view shows it, and the attribution line in the bottom-right corner; + and
+// − buttons and one that centres it on its place again stand in the top-right corner. The
 // view takes the touches on it: a drag pans, the wheel and a two-finger pinch zoom.
 
 #include <memory>
@@ -71,6 +72,9 @@ class MapOverlay {
   void DrawTile(const platform::TilePlacement& placement, MapTiles* tiles, double now);
   void Place(const Source& source, double x, double y, double size);
   void DrawMarkers(const platform::MapView& view);
+  void ZoomIn();
+  void ZoomOut();
+  void Centre();
   engine::SceneObject& Pooled(std::vector<engine::Ref<engine::SceneObject>>& pool,
                               std::size_t index, engine::SceneObject& parent, bool marker);
 

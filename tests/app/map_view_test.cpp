@@ -229,6 +229,39 @@ TEST_F(MapViewTest, SecondOpeningDrawsFromDiskWithNoRequest) {
   EXPECT_EQ(tiles_->downloads_started(), 0u);
 }
 
+// The buttons in the top-right corner zoom in and out around the middle, and bring the place
+// back after a drag moved it away.
+TEST_F(MapViewTest, PlusMinusAndCentreButtonsOverTheMap) {
+  const platform::LatLng place{20.65, -87.05};
+  auto view = Open(place, 10);
+  Frame();  // ready
+  view->AddMarker({place, "Cochinita Pibil"});
+  Settle();
+  ScriptRunner runner(*shell_, Dir("shots"));
+  struct Step {
+    const char* command;
+    float zoom;
+  } const steps[] = {
+      {"tap Overlay/Maps/Map/Controls/ZoomIn", 11},
+      {"tap Overlay/Maps/Map/Controls/ZoomIn", 12},
+      {"tap Overlay/Maps/Map/Controls/ZoomOut", 11},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    const ScriptOutcome outcome = runner.RunText(std::string(step.command) + "\n");
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_FLOAT_EQ(view->camera().zoom, step.zoom);
+    EXPECT_NEAR(view->camera().target.latitude, place.latitude, 1e-9) << "around the middle";
+  }
+  ASSERT_TRUE(runner.RunText("drag Overlay/Maps/Map 150 0\n").ok());
+  ASSERT_GT(std::abs(view->camera().target.longitude - place.longitude), 1e-4);
+  const ScriptOutcome centre = runner.RunText("tap Overlay/Maps/Map/Controls/Centre\nframes 60\n");
+  ASSERT_TRUE(centre.ok()) << centre.error;
+  EXPECT_NEAR(view->camera().target.latitude, place.latitude, 1e-6);
+  EXPECT_NEAR(view->camera().target.longitude, place.longitude, 1e-6);
+  EXPECT_FLOAT_EQ(view->camera().zoom, 11) << "the zoom stays";
+}
+
 TEST_F(MapViewTest, DragPansWheelZoomsAndCoarserTilesStandInMeanwhile) {
   auto view = Open({20.6296, -87.0739}, 10);
   Settle();
