@@ -167,17 +167,26 @@ void RequestSystem::QueryPlace(std::string query, HeldList<core::LugarList> luga
                      std::move(lugares), [QP = std::move(QP)] { QP(); }));
 }
 
-void RequestSystem::GetFavoritos(std::string category_id, HeldList<core::LugarList> lugares,
-                                 ScreenCall<> MC) {
+namespace {
+
+Request FavoritosRequest(RequestSystem& rs, std::string category_id,
+                         HeldList<core::LugarList> lugares, ScreenCall<> MC) {
   std::vector<platform::FormField> fields = {{"USER_ID", UserId()},
                                              {"CATEGORY_ID", std::move(category_id)}};
-  AddDestinationFields(fields);
-  Send(PlacesRequest(Operation::GetFavoritos, std::move(fields),
-                     "Get favortios by category exitosamente", PlaceMembers::kNoMapsLink,
-                     std::move(lugares), [MC = std::move(MC)] {
-                       if (core::DataManager* dm = Store()) dm->needUpdateFavoritos = true;
-                       MC();
-                     }));
+  rs.AddDestinationFields(fields);
+  return PlacesRequest(Operation::GetFavoritos, std::move(fields),
+                       "Get favortios by category exitosamente", PlaceMembers::kNoMapsLink,
+                       std::move(lugares), [MC = std::move(MC)] {
+                         if (core::DataManager* dm = Store()) dm->needUpdateFavoritos = true;
+                         MC();
+                       });
+}
+
+}  // namespace
+
+void RequestSystem::GetFavoritos(std::string category_id, HeldList<core::LugarList> lugares,
+                                 ScreenCall<> MC) {
+  Send(FavoritosRequest(*this, std::move(category_id), std::move(lugares), std::move(MC)));
 }
 
 void RequestSystem::GetPlace(std::string placeID) {
@@ -196,9 +205,9 @@ void RequestSystem::GetPlace(std::string placeID) {
 
 namespace {
 
-// AddFavoritos; `done`, if given, learns whether the backend took the change.
+// AddFavoritos; `done`, if given, learns how it ended (Refused when it was not sent at all).
 void SendAddFavoritos(RequestSystem& rs, std::string place_id, bool actual_status,
-                      std::function<void(bool saved)> done) {
+                      std::function<void(RequestOutcome)> done) {
   Request r;
   r.operation = Operation::AddFavoritos;
   r.fields = {{"USER_ID", UserId()},
@@ -206,8 +215,8 @@ void SendAddFavoritos(RequestSystem& rs, std::string place_id, bool actual_statu
               {"ACTUAL_STATUS", actual_status ? "True" : "False"}};
   r.successLine = "Add favortios exitosamente";
   if (done) {
-    r.refused = [done] { done(false); };
-    r.finished = [done](RequestOutcome outcome) { done(outcome == RequestOutcome::Succeeded); };
+    r.refused = [done] { done(RequestOutcome::Refused); };
+    r.finished = std::move(done);
   }
   rs.Send(std::move(r));
 }
@@ -222,7 +231,9 @@ namespace {
 
 // The favourite changes of one place still in flight. The mark and the list show the latest
 // choice at once; once no change is in flight they must agree with the last one the backend
-// took, so a failure is undone only then, and only if the backend holds something else.
+// took, so a failure is undone only then, and only if the backend holds something else. A
+// change that may or may not have been taken (no usable reply) leaves the app not knowing, and
+// the backend's favourites are asked for again.
 struct FavoritoChanges {
   core::LugarRef lugar;
   bool saved;                 // the state the backend holds, as far as the app knows
@@ -230,7 +241,14 @@ struct FavoritoChanges {
   std::size_t index;          // where the place stood in the list before the first change
   ScreenCall<bool> showMark;  // the latest screen to show the mark
   int inFlight = 0;
+  bool unknown = false;  // a change since the last answer may or may not have been taken
 };
+
+void TellNotSaved(core::Platform* platform) {
+  if (!platform) return;
+  const FavoritoAlert alert = FavoritoNotSaved(CurrentLenguage());
+  platform->alerts.Show(std::string(alert.title), std::string(alert.text));
+}
 
 std::shared_ptr<FavoritoChanges> ChangesOf(const core::LugarRef& lugar, bool isFavorito) {
   // Held by the requests in flight only, so a stopped client leaves nothing behind.
@@ -242,6 +260,39 @@ std::shared_ptr<FavoritoChanges> ChangesOf(const core::LugarRef& lugar, bool isF
       FavoritoChanges{lugar, isFavorito, isFavorito, static_cast<std::size_t>(-1), {}});
   slot = fresh;
   return fresh;
+}
+
+// After a favourite change left unanswered: the backend's favourites into LugaresFavoritos, then
+// the place's mark as they say.
+void AskFavoritosAgain(RequestSystem& rs, std::shared_ptr<FavoritoChanges> changes) {
+  core::DataManager* dm = Store();
+  if (!dm) return;
+  if (rs.platform)
+    rs.platform->log.Write("Favourite change of place " + std::to_string(changes->lugar->id) +
+                           " got no answer; asking the favourites again");
+  // The whole list as the backend holds it now, never a kept one; then the mark follows it.
+  // Should this fail too, the mark keeps the visitor's choice.
+  Request r =
+      FavoritosRequest(rs, "0", {dm, dm->LugaresFavoritos}, ScreenCall<>(&rs, [&rs, changes] {
+                         core::DataManager* store = Store();
+                         if (!store || changes->inFlight > 0) {
+                           // Another change went out meanwhile: it shows its choice until it ends.
+                           if (store)
+                             SetFavorito(store->LugaresFavoritos, changes->lugar, changes->shown);
+                           return;
+                         }
+                         changes->unknown = false;
+                         const std::int32_t id = changes->lugar->id;
+                         const bool held = std::any_of(
+                             store->LugaresFavoritos.begin(), store->LugaresFavoritos.end(),
+                             [id](const core::LugarRef& l) { return l && l->id == id; });
+                         const bool chosen = changes->shown;
+                         changes->saved = changes->shown = held;
+                         changes->showMark(held);
+                         if (held != chosen) TellNotSaved(rs.platform);
+                       }));
+  r.liveOnly = true;
+  rs.Send(std::move(r));
 }
 
 }  // namespace
@@ -258,18 +309,21 @@ bool RequestSystem::ToggleFavorito(core::LugarRef lugar, bool isFavorito,
   changes->shown = chosen;
   changes->showMark = showMark;
   showMark(chosen);
-  auto done = [this, changes, chosen](bool saved) {
+  auto done = [this, changes, chosen](RequestOutcome outcome) {
     --changes->inFlight;
-    if (saved) changes->saved = chosen;
-    if (changes->inFlight > 0 || changes->shown == changes->saved) return;
+    if (outcome == RequestOutcome::Succeeded) changes->saved = chosen;
+    if (OutcomeUnknown(outcome)) changes->unknown = true;
+    if (changes->inFlight > 0) return;
+    if (changes->unknown) {
+      AskFavoritosAgain(*this, changes);
+      return;
+    }
+    if (changes->shown == changes->saved) return;
     changes->shown = changes->saved;
     if (core::DataManager* store = Store())
       SetFavorito(store->LugaresFavoritos, changes->lugar, changes->saved, changes->index);
     changes->showMark(changes->saved);
-    if (platform) {
-      const FavoritoAlert alert = FavoritoNotSaved(CurrentLenguage());
-      platform->alerts.Show(std::string(alert.title), std::string(alert.text));
-    }
+    TellNotSaved(platform);
   };
   SendAddFavoritos(*this, std::to_string(lugar->id), chosen, std::move(done));
   return changes->shown;  // already undone when the request was refused at once

@@ -189,7 +189,7 @@ RequestOutcome Offline(RequestSystem& client, const FrameRow& row, Request& requ
     offline.LiveReplyArrived(row.operation, request.fields, views);
     return outcome;
   }
-  if (!DidNotReachBackend(outcome)) return outcome;
+  if (!DidNotReachBackend(outcome) || request.liveOnly) return outcome;
   const bool used = UseKeptReply(client, row, request, form, p.log);
   AskAgain again{request, std::move(views), !used};
   if (used) again.shown_after = p.navigator.shown_views();

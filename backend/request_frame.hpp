@@ -149,6 +149,8 @@ struct Request {
   std::function<std::string(std::string_view body)> loggedBody;
   // After the clean-up of every request that was sent, whatever its outcome.
   std::function<void(RequestOutcome outcome)> finished;
+  // What the backend holds now, or nothing: never answered from a kept reply.
+  bool liveOnly = false;
 };
 
 // The frame as a task of the client; RequestSystem::Send starts it.

@@ -180,7 +180,8 @@ class RequestSystem : public engine::Component {
   // Catalogue requests (backend/catalogue_requests.cpp). Categories refill the store's
   // categorias; the others refill the list handed in and call its screen back. A favourite
   // toggle marks or clears the place in LugaresFavoritos at once and undoes that, with an
-  // alert, when the backend does not take it; it returns the new mark.
+  // alert, when the backend does not take it; when no usable reply says whether it did, the
+  // favourites are asked again and the mark follows them. It returns the new mark.
   void GetCategories(bool reloadToMain);
   void GetSubcategories(std::string categoryID, HeldList<core::SubcategoriaList> subcategorias);
   void GetPlacesByCategory(std::string categoryID, HeldList<core::LugarList> lugares,

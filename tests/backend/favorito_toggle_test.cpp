@@ -1,8 +1,10 @@
 // The favourite mark of the detail screens: the list and the mark change at once, and go back,
-// with an alert, when the backend does not take the change.
+// with an alert, when the backend does not take the change; when no usable reply says whether it
+// did, they follow the favourites the backend gives when asked again.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,10 +80,10 @@ class FavoritoToggleTest : public CatalogueTest {
       ids.push_back(static_cast<std::int32_t>(p["ID"].int64().value_or(-1)));
     return ids;
   }
-  void SaveFavourite(const core::LugarRef& l) {
+  void SaveFavourite(const core::LugarRef& l, bool favourite = true) {
     Direct("ADDFAVORITOS", {{"USER_ID", std::to_string(dm->user->id)},
                             {"LUGAR_ID", std::to_string(l->id)},
-                            {"ACTUAL_STATUS", "True"}});
+                            {"ACTUAL_STATUS", favourite ? "True" : "False"}});
   }
 
   std::vector<core::LugarRef> places;
@@ -167,11 +169,76 @@ TEST_P(FavoritoFailureTest, MarkAndListGoBackAndTheVisitorIsTold) {
   }
 }
 
+// Failures that say the change was not taken: it was not sent, or the backend said no.
 INSTANTIATE_TEST_SUITE_P(
     Favoritos, FavoritoFailureTest,
     ::testing::Values(Failure{"no_network", true, devserver::FaultKind::kDelay},
-                      Failure{"http_error", false, devserver::FaultKind::kHttpStatus},
-                      Failure{"status_1", false, devserver::FaultKind::kFailureStatus},
+                      Failure{"status_1", false, devserver::FaultKind::kFailureStatus}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A change sent but left without a usable reply may or may not have been taken: the favourites
+// are asked again, and the list and the mark follow what the backend holds.
+class FavoritoUnknownTest : public FavoritoFailureTest {};
+
+TEST_P(FavoritoUnknownTest, TheMarkFollowsWhatTheBackendHolds) {
+  struct Case {
+    const char* name;
+    int place;
+    bool was_favorito;
+    bool held;  // by the backend once the change got no answer
+    localization::LENGUAJE language;
+    bool asking_again_fails = false;
+  };
+  using localization::LENGUAJE;
+  const Case cases[] = {
+      {"marking_not_taken", 2, false, false, LENGUAJE::ENGLISH},
+      {"marking_taken_reply_lost", 2, false, true, LENGUAJE::SPANISH},
+      {"clearing_not_taken", 0, true, true, LENGUAJE::SPANISH},
+      {"clearing_taken_reply_lost", 1, true, false, LENGUAJE::ENGLISH},
+      // Nothing says what the backend holds: the mark keeps the visitor's choice.
+      {"asking_again_fails", 2, false, false, LENGUAJE::ENGLISH, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lm->currentLenguage = c.language;
+    SaveFavourite(places[0]);
+    SaveFavourite(places[1]);
+    SaveFavourite(places[2], false);
+    dm->LugaresFavoritos = {places[0], places[1]};
+    SaveFavourite(places[c.place], c.held);  // what the lost reply's change left, or not
+    marks.clear();
+    const std::size_t alerts = phone.alerts.shown().size();
+    const std::size_t asked = Received("GETFAVORITOS").size();
+    Break();
+    if (c.asking_again_fails) Spoil("GETFAVORITOS", devserver::FaultKind::kHttpStatus);
+    rs->ToggleFavorito(places[c.place], c.was_favorito, Mark());
+    ASSERT_TRUE(Settle());
+    Backend().ClearFaults();
+
+    EXPECT_EQ(Received("GETFAVORITOS").size(), asked + 1);
+    const bool chosen = !c.was_favorito;
+    if (c.asking_again_fails) {
+      EXPECT_EQ(marks, std::vector<bool>{chosen});
+      EXPECT_EQ(phone.alerts.shown().size(), alerts);
+      continue;
+    }
+    EXPECT_EQ(marks, (std::vector<bool>{chosen, c.held}));
+    EXPECT_EQ(Ids(dm->LugaresFavoritos), Saved());
+    const auto& list = dm->LugaresFavoritos;
+    EXPECT_EQ(std::any_of(list.begin(), list.end(),
+                          [&](const core::LugarRef& l) { return l->id == places[c.place]->id; }),
+              c.held);
+    // Told only when the backend does not hold the visitor's choice.
+    ASSERT_EQ(phone.alerts.shown().size(), alerts + (c.held == chosen ? 0 : 1));
+    if (c.held != chosen)
+      EXPECT_EQ(phone.alerts.shown().back().text, backend::FavoritoNotSaved(c.language).text);
+    while (phone.alerts.is_showing()) phone.alerts.PressOk();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Favoritos, FavoritoUnknownTest,
+    ::testing::Values(Failure{"http_error", false, devserver::FaultKind::kHttpStatus},
                       Failure{"status_as_text", false, devserver::FaultKind::kStatusAsText},
                       Failure{"malformed", false, devserver::FaultKind::kMalformedJson},
                       Failure{"connection_closed", false, devserver::FaultKind::kCloseConnection}),

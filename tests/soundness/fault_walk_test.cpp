@@ -112,6 +112,18 @@ class FaultWalkTest : public WalkTest, public ::testing::WithParamInterface<Fail
 
   void ExpectUntouched(const Row& row, const Failure& f, const std::string& before) {
     const backend::FrameRow& frame = backend::RowOf(row.operation);
+    const bool unanswered =
+        f.kind == Spoilt::Transport || f.kind == Spoilt::NotJson || f.kind == Spoilt::OtherStatus;
+    // A toggle that may have been taken: the favourites were asked again, and the list and the
+    // mark follow what the backend holds (the place, since the plain change's row before).
+    const bool asked_again = row.redraw == Redraw::MarkThenUndo && unanswered;
+    if (asked_again) {
+      EXPECT_TRUE(dm->needUpdateFavoritos);
+      ASSERT_EQ(dm->LugaresFavoritos.size(), 1u);
+      EXPECT_EQ(dm->LugaresFavoritos[0]->id, favourite->id);
+      dm->needUpdateFavoritos = false;
+      dm->LugaresFavoritos.clear();
+    }
     EXPECT_EQ(Image(), before);
     const bool reply = f.kind == Spoilt::FailureStatus || f.kind == Spoilt::OtherStatus;
     const bool after_any_reply = row.redraw == Redraw::AfterAnyReply;
@@ -128,9 +140,9 @@ class FaultWalkTest : public WalkTest, public ::testing::WithParamInterface<Fail
       EXPECT_FALSE(Holds(event)) << event;
 
     std::vector<std::string> alerts;
-    const bool unanswered =
-        f.kind == Spoilt::Transport || f.kind == Spoilt::NotJson || f.kind == Spoilt::OtherStatus;
-    if (row.unknown_alert && unanswered) {
+    if (asked_again) {
+      // The backend holds the visitor's choice: nothing to tell.
+    } else if (row.unknown_alert && unanswered) {
       alerts.push_back(row.unknown_alert);
     } else if (row.failure_alert) {
       alerts.push_back(row.failure_alert);
