@@ -5,7 +5,7 @@
 namespace localization {
 namespace {
 
-constexpr std::array<Translation, 54> kTable{{
+constexpr std::array<Translation, 55> kTable{{
     {"Name*", "Nombre*"},
     {"Lastname*", "Apellido*"},
     {"Mail*", "Correo*"},
@@ -52,6 +52,8 @@ constexpr std::array<Translation, 54> kTable{{
     {"I prefer not to say", "Prefiero no contestar"},
     {"Continue without registration", "Continuar sin registrarse"},
     {"People", "Personas"},
+    // The registration's message line as authored, shown until the backend sends its own.
+    {"Verify that the data is correct.", "Verifica que los datos sean correctos."},
     // Start-up notices about the settings file and the data directory.
     {"Settings ignored", "Ajustes ignorados"},
     {"The app started without these lines of its settings file:",

@@ -10,7 +10,7 @@ namespace {
 
 TEST(TranslationTable, EveryEntryHasBothTextsAndKeysAreDistinct) {
   const auto table = TranslationTable();
-  EXPECT_EQ(table.size(), 54u);
+  EXPECT_EQ(table.size(), 55u);
   std::set<std::string_view> keys;
   for (const Translation& t : table) {
     SCOPED_TRACE(std::string(t.english));
@@ -24,7 +24,7 @@ TEST(TranslationTable, EveryEntryHasBothTextsAndKeysAreDistinct) {
 // and of the insertion order at both ends.
 TEST(TranslationTable, HoldsTheExactTexts) {
   const auto table = TranslationTable();
-  ASSERT_EQ(table.size(), 54u);
+  ASSERT_EQ(table.size(), 55u);
   EXPECT_EQ(table.front().english, "Name*");
   EXPECT_EQ(table.front().spanish, "Nombre*");
   // The layouts' texts come first; the start-up notices follow them.

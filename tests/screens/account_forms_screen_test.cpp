@@ -4,8 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "backend/account_requests.hpp"
+#include "backend/facebook_manager.hpp"
 #include "engine/widgets/input_field.hpp"
 #include "engine/widgets/text.hpp"
+#include "screens/account/form_checks.hpp"
 #include "tests/screens/account_fixture.hpp"
 
 namespace screens_test {
@@ -202,6 +205,93 @@ TEST_F(AccountFormsTest, PasswordChangeRowsRefusedHereOrByTheBackend) {
   }
   EXPECT_TRUE(backend().Outbox().empty());
 }
+
+// Every alert and message line of the account screens is in the language of the screen, the
+// registration's line after a transport failure among them.
+class AccountLanguageTest : public AccountFormsTest,
+                            public testing::WithParamInterface<localization::LENGUAJE> {
+ public:
+  using AccountFormsTest::Fail;
+  using AccountFormsTest::FillIn;
+  using AccountFormsTest::Script;
+  using AccountFormsTest::WaitForView;
+};
+
+TEST_P(AccountLanguageTest, EveryAlertAndLineIsInTheScreensLanguage) {
+  using localization::LENGUAJE;
+  const LENGUAJE lenguaje = GetParam();
+  const bool es = lenguaje == LENGUAJE::SPANISH;
+  options.lang = es ? "es" : "en";
+  auto text = [](const platform::Alert& a) { return a.title + ": " + a.text; };
+  // What the visitor does, and what the screen then says: an alert, or the message line.
+  struct Step {
+    const char* name;
+    const char* script;
+    std::function<void(AccountLanguageTest&)> before;
+    std::string expected;
+    bool line = false;  // the registration's message line, not an alert
+  };
+  const Registration ana{"ana", "ana@example.com", "12345678", "12345678", "555"};
+  const Step steps[] = {
+      {"login_without_password",
+       "tap Canvas/Login/SignIn",
+       {},
+       text(backend::LoginRefusedAlert(lenguaje))},
+      {"login_refused",
+       "type Canvas/Login/Username nadie@example.com\ntype Canvas/Login/Password 12345678\n"
+       "tap Canvas/Login/SignIn",
+       {},
+       text(backend::LoginRefusedAlert(lenguaje))},
+      {"facebook_not_available",
+       "tap Canvas/Login/Facebook",
+       {},
+       text(backend::FacebookUnavailableAlert(lenguaje))},
+      {"register_refused_here", "tap Canvas/Login/Register\nwait-for Register 2",
+       [&](AccountLanguageTest& t) {
+         EXPECT_EQ(t.FillIn({"x", "", "1", "1", ""}), "");
+       },
+       text(screens::RegisterRefusedAlert(lenguaje))},
+      {"register_unanswered", "",
+       [&](AccountLanguageTest& t) {
+         t.Fail("REGISTER", devserver::FaultKind::kCloseConnection, 1);
+         EXPECT_EQ(t.FillIn(ana), "");
+       },
+       es ? "Verifica que los datos sean correctos." : "Verify that the data is correct.", true},
+      {"register_mail_taken", "",
+       [&](AccountLanguageTest& t) {
+         EXPECT_EQ(t.FillIn(ana), "");
+         ASSERT_TRUE(t.WaitForView("Login"));
+         EXPECT_EQ(t.Script("tap Canvas/Login/Register\nwait-for Register 2"), "");
+         EXPECT_EQ(t.FillIn(ana), "");
+       },
+       es ? "Este correo ya está registrado." : "This e-mail address is already registered.", true},
+  };
+  ASSERT_TRUE(OpenLoginScreen());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    while (Alerts().is_showing()) ASSERT_EQ(Script("alert-ok"), "");
+    const std::size_t shown = Alerts().shown().size();
+    if (*step.script) ASSERT_EQ(Script(step.script), "");
+    if (step.before) step.before(*this);
+    if (step.line) {
+      ASSERT_TRUE(RunUntil([&] { return MessageLine().active_self(); }));
+      RunUntil([&] { return runtime->http().in_flight() == 0; }, 3);
+      RunFrames(2);
+      EXPECT_EQ(Message(), step.expected);
+      MessageLine().SetActive(false);
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return Alerts().shown().size() > shown; }));
+      EXPECT_EQ(LastAlert(), step.expected);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccountLanguageTest,
+                         testing::Values(localization::LENGUAJE::ENGLISH,
+                                         localization::LENGUAJE::SPANISH),
+                         [](const auto& info) {
+                           return std::string(localization::LenguajeName(info.param));
+                         });
 
 }  // namespace
 }  // namespace screens_test
