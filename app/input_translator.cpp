@@ -52,7 +52,8 @@ void DeleteLastCharacter(platform::Keyboard& keyboard) {
 EventOutcome InputTranslator::Translate(const SDL_Event& event, Fingers& fingers,
                                         engine::Input& input, platform::Keyboard& keyboard) {
   auto at = [this](int x, int y) {
-    return engine::Vec2{static_cast<float>(x) / scale_, static_cast<float>(y) / scale_};
+    return engine::Vec2{(static_cast<float>(x) - offset_x_) / scale_,
+                        (static_cast<float>(y) - offset_y_) / scale_};
   };
   auto key = [&](engine::Key engine_key) {
     input.KeyPressed(engine_key);

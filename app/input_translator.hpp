@@ -23,6 +23,14 @@ class InputTranslator {
  public:
   explicit InputTranslator(float scale) : scale_(scale) {}
 
+  // The frame's place in the window, letterboxed: window pixels per logical pixel and where
+  // the frame's top-left corner is.
+  void SetView(float scale, float offset_x, float offset_y) {
+    scale_ = scale;
+    offset_x_ = offset_x;
+    offset_y_ = offset_y;
+  }
+
   EventOutcome Translate(const SDL_Event& event, Fingers& fingers, engine::Input& input,
                          platform::Keyboard& keyboard);
   // Keeps SDL's text input on exactly while some on-screen keyboard is open.
@@ -30,6 +38,8 @@ class InputTranslator {
 
  private:
   float scale_;
+  float offset_x_ = 0;
+  float offset_y_ = 0;
   bool text_input_on_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "app/user_directories.hpp"
 #include "app/window_loop.hpp"
 #include "platform/files.hpp"
+#include "platform/preferences.hpp"
 
 namespace {
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<app::Runtime> runtime;  // declared first: it goes after the shell
   app::ShellSettings settings;
+  settings.fit_to_display = !options.headless && !options.scale;
   double scale = options.scale.value_or(options.headless ? 1.0 : settings.window_scale);
   std::string error;
   auto shell = app::Shell::Open(settings, options.headless, scale, error);
@@ -139,5 +141,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 60; ++i) shell->Frame(settings.frame_seconds);
     return summed(0);
   }
-  return summed(app::RunWindow(*shell));
+  platform::Preferences* preferences = runtime ? &runtime->preferences() : nullptr;
+  if (preferences && !options.scale) app::RestoreWindowSize(*shell, *preferences);
+  const int code = app::RunWindow(*shell);
+  if (preferences) app::KeepWindowSize(*shell, *preferences);
+  return summed(code);
 }

@@ -20,6 +20,7 @@ std::unique_ptr<Shell> Shell::Open(const ShellSettings& settings, bool headless,
   config.height = settings.screen_height;
   config.scale = scale;
   config.headless = headless;
+  config.fit_to_display = settings.fit_to_display;
   auto display = render::Display::Open(config, error);
   if (!display) return nullptr;
   return std::unique_ptr<Shell>(new Shell(settings, std::move(display)));
@@ -34,6 +35,9 @@ Shell::Shell(const ShellSettings& settings, std::unique_ptr<render::Display> dis
       renderer_(static_cast<float>(display_->config().scale)),
       translator_(static_cast<float>(display_->config().scale)) {
   world_.SetScreenSize(ScreenSize(settings));
+  translator_.SetView(static_cast<float>(display_->config().scale),
+                      static_cast<float>(display_->offset_x()),
+                      static_cast<float>(display_->offset_y()));
   world_.SetLogSink([this](std::string_view line) { phone_.log.Write(line); });
   // Escape and the phone's back key walk back as the graph says.
   world_.input().AddKeyListener([this](engine::Key key) {
@@ -54,6 +58,22 @@ bool Shell::Frame(double dt) {
 double Shell::NextDue() const {
   const double engine_due = world_.NextDue();
   return app_next_due ? std::min(engine_due, app_next_due()) : engine_due;
+}
+
+void Shell::FitWindow() {
+  int width = 0, height = 0;
+  display_->WindowSize(width, height);
+  if (display_->FitTo(width, height)) painter_.SetRenderer(display_->renderer());
+  const float scale = static_cast<float>(display_->config().scale);
+  renderer_.set_scale(scale);
+  translator_.SetView(scale, static_cast<float>(display_->offset_x()),
+                      static_cast<float>(display_->offset_y()));
+  painter_.Invalidate();
+}
+
+void Shell::ResizeWindow(int width, int height) {
+  display_->SetWindowSize(width, height);
+  FitWindow();
 }
 
 bool Shell::Draw() {

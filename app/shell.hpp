@@ -26,6 +26,8 @@ struct ShellSettings {
   float safe_area_bottom = 0;       // and the home indicator
   double frame_seconds = 1.0 / 60;  // engine time per frame in headless and scripted runs
   double max_frame_seconds = 0.25;  // a stalled window does not replay a long pause
+  // A window without --scale takes the largest scale that fits the display's usable area.
+  bool fit_to_display = false;
 };
 
 // The simulated phone, the world with its navigation, and the SDL display that draws them:
@@ -59,6 +61,11 @@ class Shell {
   // empty on success, else the reason. None when the app runs without one.
   std::function<std::string(const std::string& rule)> backend_fault;
   bool Draw();
+  // Fits the drawing, letterboxed, to the window's size now (after the visitor resized it);
+  // the next frame paints anew.
+  void FitWindow();
+  // Sets the window's size (the one the visitor left it at) and fits the drawing to it.
+  void ResizeWindow(int width, int height);
   // Writes the last drawn frame; empty on success, else the reason.
   std::string SaveShot(const std::string& path);
 

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "app/frame_loop.hpp"
 #include "app/shell.hpp"
 #include "engine/input.hpp"
 #include "platform/loop_wake.hpp"
+#include "platform/preferences.hpp"
 
 namespace app {
 
@@ -17,6 +21,13 @@ bool PumpEvents(Shell& shell) {
   SDL_Event event;
   bool open = true;
   while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_WINDOWEVENT) {
+      // A new size refits the frame; any other change of the window's state (shown again,
+      // uncovered) shows the last frame again.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) shell.FitWindow();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shell.display().Present();
+      continue;
+    }
     if (shell.translator().Translate(event, shell.fingers(), shell.world().input(),
                                      shell.phone().device.keyboard) == EventOutcome::kQuit)
       open = false;
@@ -55,6 +66,28 @@ bool WaitForEvent(double seconds) {
 }
 
 }  // namespace
+
+void RestoreWindowSize(Shell& shell, platform::Preferences& preferences) {
+  platform::Result<std::optional<std::string>> kept = preferences.Get(kWindowSizeKey);
+  if (!kept.ok() || !kept.value()) return;
+  int width = 0, height = 0;
+  char x = 0;
+  std::istringstream in(*kept.value());
+  if (!(in >> width >> x >> height) || x != 'x' || width < 90 || height < 160 || width > 16384 ||
+      height > 16384)
+    return;
+  shell.ResizeWindow(width, height);
+}
+
+void KeepWindowSize(Shell& shell, platform::Preferences& preferences) {
+  int width = 0, height = 0;
+  shell.display().WindowSize(width, height);
+  if (width <= 0 || height <= 0) return;
+  if (platform::Status kept =
+          preferences.Set(kWindowSizeKey, std::to_string(width) + "x" + std::to_string(height));
+      !kept.ok())
+    shell.log().WriteWarning("the window's size is not kept: " + kept.error().message);
+}
 
 int RunWindow(Shell& shell) {
   // Workers that hand something back post an event, which ends the loop's wait; one queued

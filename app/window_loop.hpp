@@ -1,5 +1,9 @@
 #pragma once
 
+namespace platform {
+class Preferences;
+}
+
 namespace app {
 
 class Shell;
@@ -22,5 +26,11 @@ class FramePacer {
 
 // Runs the app in its window until it is closed; the process exit code.
 int RunWindow(Shell& shell);
+
+// The window's size as the visitor last left it ("WIDTHxHEIGHT" under kWindowSizeKey), so the
+// next start opens at it; a missing or unreadable entry leaves the fitted size.
+inline constexpr const char* kWindowSizeKey = "window_size";
+void RestoreWindowSize(Shell& shell, platform::Preferences& preferences);
+void KeepWindowSize(Shell& shell, platform::Preferences& preferences);
 
 }  // namespace app
