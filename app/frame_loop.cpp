@@ -7,7 +7,7 @@
 namespace app {
 
 FrameLoop::FrameLoop(LoopPort port, LoopTiming timing)
-    : port_(std::move(port)), timing_(timing), last_frame_(port_.now()) {}
+    : port_(std::move(port)), timing_(timing), start_(port_.now()), last_frame_(start_) {}
 
 bool FrameLoop::Turn() {
   const double paced = std::max(0.0, last_frame_ + timing_.frame_seconds - port_.now());
@@ -18,6 +18,7 @@ bool FrameLoop::Turn() {
   }
   const bool resting = wait > timing_.frame_seconds;
   bool event = port_.wait(std::max(0.0, wait));
+  const double woken = port_.now();
   if (!port_.pump()) return false;
   const double now = port_.now();
   double dt = now - last_frame_;
@@ -30,7 +31,15 @@ bool FrameLoop::Turn() {
   const bool changed = port_.frame(dt);
   if (changed) {
     port_.present();
-    ++stats_.presents;
+    const double done = port_.now();
+    stats_.last_present = done - start_;
+    // The first picture answers the window's opening, not the visitor.
+    const bool first = stats_.presents++ == 0;
+    if (event && !first) {
+      ++stats_.event_presents;
+      stats_.worst_event_latency = std::max(stats_.worst_event_latency, done - woken);
+      stats_.total_event_latency += done - woken;
+    }
   }
   quiet_frames_ = changed || event ? 0 : quiet_frames_ + 1;
   return true;

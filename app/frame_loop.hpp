@@ -37,6 +37,12 @@ struct LoopStats {
   std::uint64_t frames = 0;
   std::uint64_t presents = 0;
   std::uint64_t rests = 0;  // waits longer than a frame period
+  double last_present = 0;  // seconds after the loop began
+  // From the moment an event ended the loop's wait to the end of the present it led to, over
+  // the turns where one did (the first picture apart).
+  std::uint64_t event_presents = 0;
+  double worst_event_latency = 0;
+  double total_event_latency = 0;
 };
 
 class FrameLoop {
@@ -54,6 +60,7 @@ class FrameLoop {
   LoopPort port_;
   LoopTiming timing_;
   LoopStats stats_;
+  double start_ = 0;
   double last_frame_ = 0;
   int quiet_frames_ = 0;
 };

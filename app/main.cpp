@@ -53,7 +53,10 @@ void StartDeviceLog(const app::Options& options, const app::UserDirectories& dir
 int RunScript(app::Shell& shell, const app::Options& options) {
   app::ScriptRunner runner(shell, options.shots_dir);
   app::FramePacer pacer(shell.settings().frame_seconds, shell.settings().max_frame_seconds);
-  if (!shell.headless()) {
+  if (shell.headless()) {
+    // SIGTERM and SIGINT stop a script between frames, as closing the window does.
+    runner.after_frame = [] { return !app::QuitAsked(); };
+  } else {
     // Watching a script in a window: same frames as headless, shown at the display rate.
     runner.after_frame = [&shell, &pacer] {
       shell.display().Present();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -67,6 +68,11 @@ bool WaitForEvent(double seconds) {
 
 }  // namespace
 
+bool QuitAsked() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 void RestoreWindowSize(Shell& shell, platform::Preferences& preferences) {
   platform::Result<std::optional<std::string>> kept = preferences.Get(kWindowSizeKey);
   if (!kept.ok() || !kept.value()) return;
@@ -117,6 +123,17 @@ int RunWindow(Shell& shell) {
   FrameLoop loop(std::move(port), timing);
   const int code = loop.Run();
   platform::SetLoopWake({});
+  // One line at the end of the run: what the benchmark of the window reads.
+  const LoopStats& s = loop.stats();
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "window loop: %llu frames, %llu presents (the last %.2f s after the start), "
+                "%llu rests; event to present %.1f ms at most, %.1f ms on average",
+                static_cast<unsigned long long>(s.frames),
+                static_cast<unsigned long long>(s.presents), s.last_present,
+                static_cast<unsigned long long>(s.rests), s.worst_event_latency * 1000,
+                s.event_presents ? s.total_event_latency * 1000 / s.event_presents : 0.0);
+  shell.log().Write(line);
   return code;
 }
 

@@ -24,6 +24,9 @@ class FramePacer {
   unsigned long long last_;
 };
 
+// True once the program was asked to end (SIGTERM, SIGINT) though no window's events are read.
+bool QuitAsked();
+
 // Runs the app in its window until it is closed; the process exit code.
 int RunWindow(Shell& shell);
 

@@ -99,10 +99,13 @@ TEST(FrameLoop, InputIsPresentedWithinAFramePeriod) {
   w.due_at = 100;
   w.events = {10.0};
   w.changes = {0, 10.0};  // the tap changes the picture
-  RunUntil(w, 20);
+  const app::LoopStats loop_stats = RunUntil(w, 20);
   ASSERT_EQ(w.presents.size(), 2u);
   EXPECT_GE(w.presents[1], 10.0);
   EXPECT_LE(w.presents[1] - 10.0, kFrame);
+  EXPECT_EQ(loop_stats.event_presents, 1u);
+  EXPECT_GT(loop_stats.worst_event_latency, 0);
+  EXPECT_LE(loop_stats.worst_event_latency, kFrame);
 }
 
 TEST(FrameLoop, AWorkersWakeRunsAFrameAndWhatItChangesIsPresented) {
