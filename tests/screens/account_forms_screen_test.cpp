@@ -214,6 +214,7 @@ class AccountLanguageTest : public AccountFormsTest,
   using AccountFormsTest::Fail;
   using AccountFormsTest::FillIn;
   using AccountFormsTest::Script;
+  using AccountFormsTest::Send;
   using AccountFormsTest::WaitForView;
 };
 
@@ -265,6 +266,21 @@ TEST_P(AccountLanguageTest, EveryAlertAndLineIsInTheScreensLanguage) {
          EXPECT_EQ(t.FillIn(ana), "");
        },
        es ? "Este correo ya está registrado." : "This e-mail address is already registered.", true},
+      {"password_change_refused_here", "",
+       [&](AccountLanguageTest& t) {
+         t.Send("GoToLogin");
+         ASSERT_TRUE(t.WaitForView("Login"));
+         EXPECT_EQ(t.Script("tap Canvas/Login/RecoverPassword\nwait-for RecoverPassword 2\n"
+                            "type Canvas/RecoverPassword/Mail ana@example.com\n"
+                            "tap Canvas/RecoverPassword/Send"),
+                   "");
+       },
+       text(screens::RecoverRefusedAlert(lenguaje))},
+      {"password_change_mailed",
+       "type Canvas/RecoverPassword/Password nueva-clave\n"
+       "type Canvas/RecoverPassword/Confirm nueva-clave\ntap Canvas/RecoverPassword/Send",
+       {},
+       text(backend::PasswordRecoveryAlert(lenguaje))},
   };
   ASSERT_TRUE(OpenLoginScreen());
   for (const Step& step : steps) {
