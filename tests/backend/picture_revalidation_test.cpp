@@ -39,6 +39,9 @@ class PictureRevalidationTest : public PictureTest {
       }
       r.set_content(PicturePng(red_), "image/png");
     });
+    server_.server().Get("/huge.png", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(std::string(platform::kPictureCap + 1, 'x'), "image/png");
+    });
     server_.Start();
   }
 
@@ -119,6 +122,16 @@ TEST_F(PictureRevalidationTest, AnExpiredPictureThatChangedIsReplacedOnScreenAnd
   SetImage(Url(), engine::Ref<engine::RawImage>(widget_));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Red(), kNew);
+}
+
+TEST_F(PictureRevalidationTest, APictureLargerThanTheCapIsNotKeptAndSaysSo) {
+  const std::string url = server_.Url("/huge.png");
+  SetImage(url, engine::Ref<engine::RawImage>(widget_));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(widget_->texture, nullptr);
+  EXPECT_TRUE(
+      LoggedStart(url + ": the reply is larger than " + std::to_string(platform::kPictureCap)));
+  EXPECT_FALSE(Entry(backend::CacheKey(url)));
 }
 
 TEST(PictureEntryTest, ValidatorsRideAfterTheFileAndDamagedOnesAreNone) {

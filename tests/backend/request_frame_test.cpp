@@ -86,6 +86,27 @@ TEST_F(RequestFrameTest, SuccessLogsItsLineAndReads) {
   EXPECT_TRUE(rs->statusComplete);
 }
 
+// A reply past the cap fails as the network does, with a line written even for a request whose row
+// logs no transport error (the banners), so a reply that never ends is seen in the log.
+TEST_F(RequestFrameTest, AReplyLargerThanTheCapFailsWithALogLine) {
+  StartAndPassFirstSecond();
+  std::string huge = R"({"STATUS": 0, "PAD": ")";
+  huge.append(platform::kBackendReplyCap, 'x');
+  // A type the test server does not compress by itself, so the bytes come at once.
+  backend.SetReply({200, huge + "\"}", "application/octet-stream"});
+  auto outcome = std::make_shared<std::optional<RequestOutcome>>();
+  backend::Request request = Bare(backend::Operation::GetPublicidad);
+  request.finished = [outcome](RequestOutcome o) { *outcome = o; };
+  rs->Send(std::move(request));
+  // Engine time runs slowly here, so the time-out cannot end the exchange before the cap does.
+  RunUntil([&] { return outcome->has_value(); }, 0.0005, 20000);
+  // Sent, and a reply came, but none that can be read.
+  EXPECT_EQ(*outcome, RequestOutcome::Unanswered);
+  EXPECT_TRUE(t.log.Contains(backend.base_url() + "GETPUBLICIDAD: the reply is larger than " +
+                             std::to_string(platform::kBackendReplyCap) + " bytes; not read"));
+  EXPECT_TRUE(rs->statusComplete);
+}
+
 // How the test makes the request fail.
 enum class Setup { Reply, NoNetwork, FirstSecond, NothingListening, Hold, EmptyField, Dropped };
 
