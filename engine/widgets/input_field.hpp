@@ -24,7 +24,7 @@ class InputField : public Graphic, public PointerClickHandler {
   int characterLimit = 0;  // in characters; 0 = none
   int fontSize = 32;
   Color textColor = Color::Black();
-  Color placeholderColor{0.5f, 0.5f, 0.5f, 1};
+  Color placeholderColor{0.42f, 0.42f, 0.42f, 1};  // 4.5:1 on light fields
   Alignment alignment = Alignment::kMiddleLeft;
 
   const std::string& text() const { return text_; }

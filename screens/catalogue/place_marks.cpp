@@ -15,15 +15,16 @@ bool Spanish(localization::LENGUAJE lenguaje) {
   return lenguaje == localization::LENGUAJE::SPANISH;
 }
 
-// Open in green, closing soon in amber, closed in red; the layout's colour is not kept.
+// Open in green, closing soon in amber, closed in red, each dark enough to read at 4.5:1 on
+// the cards and pages; the layout's colour is not kept.
 engine::Color MarkColour(core::OpenState state) {
   switch (state) {
     case core::OpenState::Open:
-      return {0.16f, 0.55f, 0.35f, 1};
+      return {0.13f, 0.44f, 0.28f, 1};
     case core::OpenState::ClosesSoon:
-      return {0.80f, 0.47f, 0.05f, 1};
+      return {0.57f, 0.33f, 0.04f, 1};
     default:
-      return {0.72f, 0.20f, 0.18f, 1};
+      return {0.70f, 0.19f, 0.17f, 1};
   }
 }
 

@@ -35,9 +35,9 @@ TEST_F(ScriptRunnerTest, TapsTypesAndTakesAShot) {
   ASSERT_TRUE(picture.ok()) << picture.error().message;
   EXPECT_EQ(picture->width, 360);
   EXPECT_EQ(picture->height, 640);
-  // The Done view's back button (#2A9D8F) spans y 267..307 across the screen.
+  // The Done view's back button (#1B7A6E) spans y 267..307 across the screen.
   const std::uint8_t* p = &picture->rgba[(285 * 360 + 40) * 4];
-  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x2A, 0x9D, 0x8F}));
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x1B, 0x7A, 0x6E}));
 }
 
 TEST_F(ScriptRunnerTest, SubmitAndBackMoveBetweenViews) {
