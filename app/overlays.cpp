@@ -39,6 +39,17 @@ Overlays::Overlays(engine::World& world, Phone& phone) : world_(world), phone_(p
   ok_button.cancel = true;  // Escape dismisses the dialog as OK does
   engine::SceneObject& ok_label = Child(world, ok, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
   Label(ok_label, 14, engine::Color::White(), engine::Alignment::kMiddleCenter, true).text = "OK";
+  // A second button, left of OK, for the alerts that have one.
+  engine::SceneObject& action =
+      Child(world, box, "Action", {1, 0}, {1, 0}, {1, 0}, {-112, 14}, {150, 34});
+  Fill(action, {0.11f, 0.21f, 0.34f, 1}, true);
+  action.AddComponent<engine::Button>().AddListener([&phone] { phone.alerts.PressAction(); });
+  engine::SceneObject& action_label =
+      Child(world, action, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-8, 0});
+  alert_action_text_ =
+      Label(action_label, 13, engine::Color::White(), engine::Alignment::kMiddleCenter, true);
+  action.SetActive(false);
+  alert_action_ = action;
   alert.SetActive(false);
   alert_ = alert;
   alert_ok_ = ok;
@@ -64,8 +75,12 @@ void Overlays::Sync() {
 
   bool alert = phone_.alerts.is_showing();
   if (alert) {
-    alert_title_->text = phone_.alerts.current().title;
-    alert_text_->text = phone_.alerts.current().text;
+    const platform::Alert& current = phone_.alerts.current();
+    alert_title_->text = current.title;
+    alert_text_->text = current.text;
+    alert_action_text_->text = current.action;
+    if (alert_action_->active_self() == current.action.empty())
+      alert_action_->SetActive(!current.action.empty());
   }
   if (alert_->active_self() != alert) {
     alert_->SetActive(alert);

@@ -34,6 +34,7 @@ class Overlays {
   void Sync();
 
   engine::SceneObject* alert_ok() const { return alert_ok_.get(); }
+  engine::SceneObject* alert_action() const { return alert_action_.get(); }
   engine::SceneObject* root() const { return root_.get(); }
 
  private:
@@ -44,6 +45,8 @@ class Overlays {
   engine::Ref<engine::SceneObject> root_;
   engine::Ref<engine::SceneObject> alert_;
   engine::Ref<engine::SceneObject> alert_ok_;
+  engine::Ref<engine::SceneObject> alert_action_;
+  engine::Ref<engine::Text> alert_action_text_;
   engine::Ref<engine::Text> alert_title_;
   engine::Ref<engine::Text> alert_text_;
   engine::Ref<engine::SceneObject> maps_;

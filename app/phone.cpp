@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/desktop_clipboard.hpp"
 #include "app/shell.hpp"
 
 namespace app {
@@ -71,14 +72,22 @@ void ConfigurePhone(const Options& options, const ShellSettings& settings, bool 
   platform::Log& log = phone.log;
   device.links.set_hook([&log, window](const std::string& url) {
     log.Write("OpenURL: " + url);
-    if (!window) return;
+    if (!window) return true;
     if (!ProgramInPath("xdg-open")) {
       log.Write("xdg-open not found; address not opened: " + url);
-      return;
+      return false;
     }
-    if (platform::Status status = platform::OpenWithDesktopHandler(url); !status.ok())
+    if (!platform::DesktopHandles(url)) {
+      log.Write("no handler on this desktop; address not opened: " + url);
+      return false;
+    }
+    if (platform::Status status = platform::OpenWithDesktopHandler(url); !status.ok()) {
       log.WriteError(status.error().message);
+      return false;
+    }
+    return true;
   });
+  if (window) device.clipboard = std::make_shared<DesktopClipboard>();
 }
 
 }  // namespace app

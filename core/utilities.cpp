@@ -41,12 +41,12 @@ void Utilities::OpenMaps(std::string place) {
   platform->device.links.OpenURL(MapsSearchAddress(platform->settings.maps_search_url, place));
 }
 
-void Utilities::OpenPhone(std::string tel) {
-  if (!platform) return;
+bool Utilities::OpenPhone(std::string tel) {
+  if (!platform) return false;
   platform->log.Write("call: " + tel);
   std::string dial = DialString(tel);
   platform->log.Write(dial);
-  platform->device.links.OpenURL("tel://" + dial);
+  return platform->device.links.OpenURL("tel://" + dial);
 }
 
 void Utilities::OpenWeb(std::string url) {

@@ -50,8 +50,9 @@ class Utilities : public engine::Component {
   engine::Ref<engine::SceneObject> ShowPopUp(std::string PopUpName);
   // The maps search page for `place`.
   void OpenMaps(std::string place);
-  // Dials the digits and "+" signs of `tel`, in order.
-  void OpenPhone(std::string tel);
+  // Dials the digits and "+" signs of `tel`, in order; false when nothing on the system took
+  // the call (a desktop with no phone handler).
+  bool OpenPhone(std::string tel);
   void OpenWeb(std::string url);
   // Shows the viewer, then loads `url` into its raw-image widget as a task of this service.
   void openImage(std::string url);

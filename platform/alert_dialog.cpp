@@ -17,4 +17,19 @@ bool AlertDialogs::PressOk() {
   return true;
 }
 
+void AlertDialogs::ShowWithAction(std::string title, std::string text, std::string action,
+                                  std::function<void()> on_action) {
+  Alert alert{std::move(title), std::move(text), std::move(action)};
+  shown_.push_back(alert);
+  visible_.push_back({std::move(alert), {}, std::move(on_action)});
+}
+
+bool AlertDialogs::PressAction() {
+  if (visible_.empty() || visible_.back().alert.action.empty()) return false;
+  std::function<void()> on_action = std::move(visible_.back().on_action);
+  visible_.pop_back();
+  if (on_action) on_action();
+  return true;
+}
+
 }  // namespace platform

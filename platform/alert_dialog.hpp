@@ -1,6 +1,6 @@
 #pragma once
-// The simulated native alert dialog: a title, a text and one OK button. Alerts shown while
-// another is up stack on top of it, as native dialogs do; OK dismisses the topmost.
+// The simulated native alert dialog: a title, a text, an OK button and perhaps one more. Alerts
+// shown while another is up stack on top of it, as native dialogs do; OK dismisses the topmost.
 
 #include <functional>
 #include <string>
@@ -11,11 +11,15 @@ namespace platform {
 struct Alert {
   std::string title;
   std::string text;
+  std::string action = {};  // a second button's label; empty: OK alone
 };
 
 class AlertDialogs {
  public:
   void Show(std::string title, std::string text, std::function<void()> on_ok = {});
+  // With a second button beside OK: pressed, the alert closes and `on_action` runs.
+  void ShowWithAction(std::string title, std::string text, std::string action,
+                      std::function<void()> on_action);
 
   bool is_showing() const { return !visible_.empty(); }
   // The topmost alert; only while one is showing.
@@ -23,6 +27,8 @@ class AlertDialogs {
   // The visitor presses OK on the topmost alert: it closes, then its callback runs.
   // False when no alert is showing.
   bool PressOk();
+  // The visitor presses the topmost alert's second button; false when it has none.
+  bool PressAction();
 
   // Every alert ever shown, in order.
   const std::vector<Alert>& shown() const { return shown_; }
@@ -31,6 +37,7 @@ class AlertDialogs {
   struct Visible {
     Alert alert;
     std::function<void()> on_ok;
+    std::function<void()> on_action = {};
   };
   std::vector<Visible> visible_;
   std::vector<Alert> shown_;

@@ -2,9 +2,11 @@
 // The simulated device: everything the app asks of the phone it runs on. Tests and the desktop
 // shell set what the device reports; the parts record what the app asked of them.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/clipboard.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/links.hpp"
 #include "platform/local_clock.hpp"
@@ -31,6 +33,8 @@ struct Device {
   Screen screen;
   LocalClock clock;
   Random random;
+  // The desktop shell puts the system's in its place.
+  std::shared_ptr<Clipboard> clipboard = std::make_shared<HeldClipboard>();
 
   // A request for a full memory collection; the simulated device only counts them.
   void RequestMemoryCollection() { ++memory_collections; }

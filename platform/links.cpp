@@ -6,13 +6,31 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
 
-void Links::OpenURL(const std::string& url) {
+bool Links::OpenURL(const std::string& url) {
   opened_.push_back(url);
-  if (hook_) hook_(url);
+  return !hook_ || hook_(url);
+}
+
+bool DesktopHandles(const std::string& url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string::npos || !IsSafeToHandOver(url)) return false;
+  std::string scheme = url.substr(0, colon);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  // Web pages always have a browser; the question is for the other schemes. The command is
+  // fixed text: the scheme is one of IsSafeToHandOver's own.
+  if (scheme == "http" || scheme == "https") return true;
+  const std::string command = "xdg-mime query default x-scheme-handler/" + scheme + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char line[256];
+  const bool named = std::fgets(line, sizeof line, pipe) != nullptr && line[0] != '\n';
+  return ::pclose(pipe) == 0 && named;
 }
 
 bool IsSafeToHandOver(const std::string& url) {

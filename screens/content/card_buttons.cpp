@@ -5,6 +5,7 @@
 #include "core/utilities.hpp"
 #include "screens/catalogue/place_filler.hpp"
 #include "screens/content/link_rules.hpp"
+#include "screens/content/phone_call.hpp"
 
 namespace screens {
 
@@ -71,7 +72,7 @@ void callBtn::Click() {
   if (!enabled() || !PF || !PF->lugar) return;
   const core::OptionalText tel = CallNumber(*PF->lugar);
   if (!IsSet(tel)) return;
-  if (core::Utilities* utl = Links()) utl->OpenPhone(tel.str());
+  CallPlace(tel.str());
 }
 
 void WebBtn::OnFirstFrame() {

@@ -11,6 +11,7 @@
 #include "platform/video_player.hpp"
 #include "screens/catalogue/place_marks.hpp"
 #include "screens/content/link_rules.hpp"
+#include "screens/content/phone_call.hpp"
 #include "screens/shell/navigation.hpp"
 
 namespace screens {
@@ -50,9 +51,7 @@ void DetailScreen::OnFirstFrame() {
   if (addFavBtn) addFavBtn->AddListener([this] { ToggleFavorito(); });
   if (callBtn) {
     callBtn->AddListener([this] {
-      core::SingletonManager* s = Services();
-      if (lugar && IsSet(lugar->telefono1) && s && s->UTL)
-        s->UTL->OpenPhone(lugar->telefono1.str());
+      if (lugar && IsSet(lugar->telefono1)) CallPlace(lugar->telefono1.str());
     });
   }
   if (openMaps) {

@@ -37,6 +37,26 @@ TEST(AlertDialogs, CallbackMayShowAnotherAlert) {
   EXPECT_EQ(alerts.shown().size(), 3u);
 }
 
+// The second button closes its alert, then runs its action; an alert without one has none to
+// press, and OK on one that has it runs no action.
+TEST(AlertDialogs, ASecondButtonClosesItsAlertThenActs) {
+  platform::AlertDialogs alerts;
+  int copied = 0;
+  alerts.Show("Plain", "OK only");
+  EXPECT_FALSE(alerts.PressAction());
+  alerts.ShowWithAction("Call", "The number is 911.", "Copy number", [&] {
+    ++copied;
+    EXPECT_EQ(alerts.current().title, "Plain");  // already closed when it runs
+  });
+  EXPECT_EQ(alerts.current().action, "Copy number");
+  EXPECT_TRUE(alerts.PressAction());
+  EXPECT_EQ(copied, 1);
+  alerts.ShowWithAction("Call", "The number is 911.", "Copy number", [&] { ++copied; });
+  EXPECT_TRUE(alerts.PressOk());
+  EXPECT_EQ(copied, 1);
+  EXPECT_EQ(alerts.current().title, "Plain");
+}
+
 TEST(VideoPlayer, RecordsEveryCallWithTheAddressOfTheMoment) {
   platform::VideoPlayer player;
   player.SetUrl("https://cdn.example/v.mp4");

@@ -17,9 +17,12 @@ namespace {
 TEST(Links, RecordsEveryAddressAndPassesItToTheHook) {
   platform::Links links;
   std::vector<std::string> handed;
-  links.OpenURL("https://paseo.example/terminos.html");
-  links.set_hook([&](const std::string& url) { handed.push_back(url); });
-  links.OpenURL("tel://+529871234567");
+  EXPECT_TRUE(links.OpenURL("https://paseo.example/terminos.html")) << "no hook: taken";
+  links.set_hook([&](const std::string& url) {
+    handed.push_back(url);
+    return url.starts_with("https:");
+  });
+  EXPECT_FALSE(links.OpenURL("tel://+529871234567")) << "the hook's answer";
   EXPECT_EQ(links.opened(), (std::vector<std::string>{"https://paseo.example/terminos.html",
                                                       "tel://+529871234567"}));
   EXPECT_EQ(handed, std::vector<std::string>{"tel://+529871234567"});

@@ -3,6 +3,10 @@
 
 #include <functional>
 
+#include "app/overlays.hpp"
+#include "platform/alert_dialog.hpp"
+#include "platform/clipboard.hpp"
+#include "platform/device.hpp"
 #include "screens/catalogue/category_filler.hpp"
 #include "screens/catalogue/detalles_categoria_controller.hpp"
 #include "screens/catalogue/place_filler.hpp"
@@ -281,6 +285,73 @@ TEST_F(PlaceListTest, APlaceWithoutPhonesShowsNoPhoneLineNorIcon) {
     EXPECT_EQ(shell->phone().device.links.opened().back(), c.dials);
   }
 }
+
+// On a desktop with no phone handler the call is not placed: an alert in the visitor's language
+// shows the number, and its second button copies it.
+struct CallLanguage {
+  const char* name;
+  const char* lang;
+  const char* title;
+  const char* text;
+  const char* action;
+};
+
+void PrintTo(const CallLanguage& l, std::ostream* os) {
+  *os << l.name;
+}
+
+class CallNotPlacedTest : public PlaceListTest, public testing::WithParamInterface<CallLanguage> {
+ protected:
+  void SetUp() override {
+    PlaceListTest::SetUp();
+    options.lang = GetParam().lang;
+  }
+};
+
+TEST_P(CallNotPlacedTest, TheNumberShowsInAnAlertThatCopiesIt) {
+  const CallLanguage& l = GetParam();
+  ASSERT_TRUE(OpenPlaceList());
+  core::LugarRef place = MakePlace(1, "Casa Azul", PAQUETE::ORO);
+  place->telefono1 = "+52 (984) 111-22";
+  Show({place});
+  auto* call = List().instancias.at(0)->GetComponentInChildren<screens::callBtn>(true);
+  ASSERT_TRUE(call && call->btn && call->btn->object().active_in_hierarchy());
+
+  platform::Device& device = shell->phone().device;
+  device.links.set_hook([](const std::string&) { return false; });
+  Tap(call->btn->object());
+  RunFrames(1);
+  platform::AlertDialogs& alerts = shell->phone().alerts;
+  ASSERT_TRUE(alerts.is_showing());
+  EXPECT_EQ(alerts.current().title, l.title);
+  EXPECT_EQ(alerts.current().text, l.text);
+  ASSERT_NE(shell->overlays().alert_action(), nullptr);
+  EXPECT_TRUE(shell->overlays().alert_action()->active_in_hierarchy());
+  EXPECT_EQ(shell->overlays().alert_action()->GetComponentInChildren<engine::Text>(true)->text,
+            l.action);
+  Tap(*shell->overlays().alert_action());
+  RunFrames(1);
+  EXPECT_FALSE(alerts.is_showing());
+  auto* held = dynamic_cast<platform::HeldClipboard*>(device.clipboard.get());
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->text(), "+5298411122");
+
+  // Where the call is taken, no alert.
+  device.links.set_hook([](const std::string&) { return true; });
+  Tap(call->btn->object());
+  RunFrames(1);
+  EXPECT_FALSE(alerts.is_showing());
+}
+
+const CallLanguage kCallLanguages[] = {
+    {"English", "en", "Call", "This device cannot place the call. The number is +5298411122.",
+     "Copy number"},
+    {"Spanish", "es", "Llamar",
+     "Este dispositivo no puede hacer la llamada. El número es +5298411122.", "Copiar número"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, CallNotPlacedTest, testing::ValuesIn(kCallLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Where a card's lines stand, by their top edges in the world: the phone line, the address and
 // the distance beside it, and the call button at the card's bottom.

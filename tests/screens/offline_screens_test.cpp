@@ -363,9 +363,10 @@ TEST_P(OfflineRetryTest, AFailedRequestWithNothingKeptShowsTheRetryWhichSendsThe
   Settle(1);  // the screen's other requests land too
   EXPECT_EQ(Get<engine::Text>(retry + "/Label")->text, "Couldn't load · Retry");
   EXPECT_FALSE(screen.content(*this));
-  if (screen.retry)
+  if (screen.retry) {
     EXPECT_FALSE(Active(std::string("Canvas/") + screen.view + "/Retry"))
         << "the screen's own content came";
+  }
 
   const auto before = Requests(screen.action);
   ASSERT_FALSE(before.empty());

@@ -206,7 +206,9 @@ TEST_P(NoPositionTest, TheBusinessDetailsSayWhenAPlaceHasNoPosition) {
   const auto* line = Get<engine::Text>("Canvas/DetallesNegocio/Scroll/Content/MapArea/NoPosition");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->object().active_self(), c.line != nullptr);
-  if (c.line) EXPECT_EQ(line->text, c.line);
+  if (c.line) {
+    EXPECT_EQ(line->text, c.line);
+  }
   EXPECT_EQ(Maps().live_views(), c.line ? 0 : 1);
 }
 
