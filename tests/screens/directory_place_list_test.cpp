@@ -167,13 +167,29 @@ TEST_P(CardOpenTest, OnlyGoldCardsOpenTheirPlaceByItsType) {
   core::LugarRef place = MakePlace(7, "Chosen", c.paquete);
   place->isTour = c.isTour;
   place->isRestaurant = c.isRestaurant;
-  Show({place});
-  ASSERT_EQ(List().instancias.size(), 1u);
   const core::LugarRef before = DM().selectedLugar;
-  TakeEvents();
-  Tap(*List().instancias[0]);
-  EXPECT_EQ(TakeEvents(), c.events);
-  EXPECT_EQ(DM().selectedLugar, c.events.empty() ? before : place);
+  // The card, its picture and its name open the same details, with the same event.
+  for (const char* part : {"", "Banner", "Name"}) {
+    SCOPED_TRACE(*part ? part : "card");
+    Settle(0.5);  // the list asks again when shown again: the chosen place goes in after it
+    Show({place});
+    ASSERT_EQ(List().instancias.size(), 1u);
+    engine::SceneObject& card = *List().instancias[0];
+    engine::SceneObject* target = &card;
+    for (std::size_t i = 0; *part && i < card.child_count(); ++i)
+      if (card.child(i).name() == part) target = &card.child(i);
+    if (*part && target == &card) continue;  // a card kind without a picture
+    ASSERT_TRUE(Shown("DetallesCategoria"));
+    DM().selectedLugar = before;
+    TakeEvents();
+    Tap(*target);
+    EXPECT_EQ(TakeEvents(), c.events);
+    EXPECT_EQ(DM().selectedLugar, c.events.empty() ? before : place);
+    if (!c.events.empty()) {
+      ASSERT_TRUE(Send("Back"));
+      RunFrames(2);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
