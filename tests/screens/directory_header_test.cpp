@@ -136,6 +136,17 @@ TEST_F(HeaderTest, TheTabBarLightsTheShownScreensTabAfterBack) {
     RunFrames(1);
     EXPECT_EQ(lit(), "Home");
   }
+  // An Escape that closes the picker leaves the screen, and its tab, as they were.
+  Tap(*Find("Canvas/TabBar/Tabs/Favs"));
+  ASSERT_TRUE(RunUntil([&] { return Shown("Favoritos"); }));
+  Tap(*Find("Canvas/TabBar/Header/OpenBox/Open"));
+  RunFrames(2);
+  ASSERT_TRUE(Find(kPicker)->active_self());
+  ASSERT_EQ(Script("back"), "");
+  RunFrames(2);
+  EXPECT_FALSE(Find(kPicker)->active_self());
+  EXPECT_TRUE(Shown("Favoritos"));
+  EXPECT_EQ(lit(), "Favs");
 }
 
 TEST_F(HeaderTest, MenuButtonLeadsToTheLegalScreen) {
