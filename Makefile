@@ -54,7 +54,7 @@ fuzz: fuzz-build
 # An optimised build of the two programs, for installing and packaging.
 release: setup
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
-	@cmake --build $(RELEASE) -j $(JOBS) --target paseo paseo_devserver_main
+	@cmake --build $(RELEASE) -j $(JOBS) --target paseo paseo_devserver_main paseo_package_docs
 
 install: release
 	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix $(PREFIX)

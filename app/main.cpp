@@ -52,6 +52,8 @@ void StartDeviceLog(const app::Options& options, const app::UserDirectories& dir
 
 int RunScript(app::Shell& shell, const app::Options& options) {
   app::ScriptRunner runner(shell, options.shots_dir);
+  // The lines are kept for `expect-log`; a script without one (a long loop) keeps none.
+  if (!app::ScriptFileMentions(options.script, "expect-log")) shell.log().set_recording(false);
   app::FramePacer pacer(shell.settings().frame_seconds, shell.settings().max_frame_seconds);
   if (shell.headless()) {
     // SIGTERM and SIGINT stop a script between frames, as closing the window does.

@@ -286,6 +286,13 @@ std::string ScriptRunner::ExpectText(engine::SceneObject& target, const ScriptCo
   return "";
 }
 
+bool ScriptFileMentions(const std::string& path, std::string_view word) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str().find(word) != std::string::npos;
+}
+
 ScriptOutcome RunScriptFile(ScriptRunner& runner, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   // Line 0: the file itself, before any line of it.

@@ -56,6 +56,8 @@ class ScriptRunner {
 };
 
 // Reads and plays a script file; a file that cannot be read fails at line 0.
+// True when the file's text holds `word` (a command name); false too when it cannot be read.
+bool ScriptFileMentions(const std::string& path, std::string_view word);
 ScriptOutcome RunScriptFile(ScriptRunner& runner, const std::string& path);
 
 }  // namespace app

@@ -96,6 +96,10 @@ void KeepWindowSize(Shell& shell, platform::Preferences& preferences) {
 }
 
 int RunWindow(Shell& shell) {
+  // Only a driver script reads the lines back; a visitor's long session would otherwise hold
+  // every line the app ever wrote, reply bodies among them.
+  shell.log().set_recording(false);
+  shell.log().Clear();
   // Workers that hand something back post an event, which ends the loop's wait; one queued
   // is enough, so a burst of hand-backs does not fill the queue.
   static const Uint32 wake_event = SDL_RegisterEvents(1);

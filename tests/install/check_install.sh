@@ -11,10 +11,15 @@ trap 'rm -rf "$root"' EXIT
 DESTDIR="$root/dest" cmake --install "$build" --prefix /usr > /dev/null
 usr="$root/dest/usr"
 for file in bin/paseo bin/paseo-devserver share/paseo/assets/navigation.json \
-            share/applications/paseo.desktop share/icons/hicolor/scalable/apps/paseo.svg; do
+            share/applications/paseo.desktop share/icons/hicolor/scalable/apps/paseo.svg \
+            share/doc/paseo/copyright share/doc/paseo/changelog.gz \
+            share/man/man1/paseo.1.gz share/man/man1/paseo-devserver.1.gz; do
   [ -e "$usr/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 desktop-file-validate "$usr/share/applications/paseo.desktop"
+# Each man page is made from the program's own --help (its dashes escaped, \-\-).
+zcat "$usr/share/man/man1/paseo.1.gz" | grep -c 'fB\\-\\-headless' > /dev/null
+zcat "$usr/share/man/man1/paseo-devserver.1.gz" | grep -c 'fB\\-\\-port' > /dev/null
 [ "$("$usr/bin/paseo" --version)" = "paseo $version" ]
 
 # Every reader below reads its input to the end: with pipefail, a writer cut short fails the run.
