@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "devserver/demo_builder.hpp"
+#include "devserver/demo_video.hpp"
 #include "devserver/text_fold.hpp"
 
 namespace devserver::demo {
@@ -9,7 +10,7 @@ namespace devserver::demo {
 namespace {
 
 constexpr int kCarouselPhotos = 12;
-constexpr int kVideos = 4;
+
 constexpr double kPi = 3.14159265358979323846;
 
 std::string Slug(const std::string& name) {
@@ -78,7 +79,7 @@ Status DemoBuilder::AddCarousel(int place_id) {
   for (int k = 0; k < photos; ++k)
     slots[k] = Format("carousel-%02d.jpg", pool[static_cast<size_t>(k)]);
   std::optional<std::string> video_name;
-  if (video) video_name = Format("video-%d.mp4", rng_.Between(1, kVideos));
+  if (video) video_name = Format("video-%d.mp4", rng_.Between(1, kDemoVideos));
   Statement row = db_.Prepare(
       "INSERT INTO carousels (place_id, video, photo1, photo2, photo3, photo4, photo5) "
       "VALUES (?,?,?,?,?,?,?)");

@@ -72,6 +72,9 @@ CREATE TABLE IF NOT EXISTS pictures (
   name TEXT PRIMARY KEY, mime TEXT NOT NULL, width INTEGER NOT NULL, height INTEGER NOT NULL,
   bytes BLOB NOT NULL);
 
+-- The demo videos, encoded at their first request.
+CREATE TABLE IF NOT EXISTS videos (name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
+
 CREATE TABLE IF NOT EXISTS users (
   id INTEGER PRIMARY KEY, mail TEXT UNIQUE COLLATE NOCASE, password_hash TEXT,
   name TEXT, lastname TEXT, phone TEXT, device_id TEXT UNIQUE, age INTEGER, nation TEXT,

@@ -37,7 +37,7 @@ struct Fault {
   int remaining = -1;     // replies still to spoil; -1 until cleared
 };
 
-// A fault for one action name ("LOGIN"), "GEOCODE" for the geocoder, "PICTURES" or "TILES".
+// A fault for one action name ("LOGIN"), "GEOCODE" for the geocoder, "PICTURES", "TILES" or "VIDEOS".
 struct FaultRule {
   std::string target;
   Fault fault;
