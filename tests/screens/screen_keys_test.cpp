@@ -131,5 +131,24 @@ TEST_F(ScreenKeysTest, AnAlertTakesTheKeys) {
   }
 }
 
+// Escape ends the typing (which searches), then closes the open search, and only then goes
+// back.
+TEST_F(ScreenKeysTest, AnOpenSearchClosesBeforeEscapeGoesBack) {
+  ASSERT_TRUE(StartUntilShown("MenuPrincipal"));
+  RunSeconds(3);
+  ASSERT_EQ(Script("type Canvas/MenuPrincipal/Search/SearchBar/Field hotel"), "");
+  engine::SceneObject* panel = shell->world().Find("Canvas/MenuPrincipal/Search/QueryPanel");
+  ASSERT_NE(panel, nullptr);
+  Key(engine::Key::kEscape);
+  RunSeconds(1);
+  EXPECT_TRUE(panel->active_self()) << "the typing ended: the search is shown";
+  Key(engine::Key::kEscape);
+  EXPECT_FALSE(panel->active_self());
+  EXPECT_TRUE(Shown("MenuPrincipal"));
+  RunFrames(3);
+  Key(engine::Key::kEscape);
+  EXPECT_TRUE(RunUntil([&] { return Shown("NewLogin"); }, 5));
+}
+
 }  // namespace
 }  // namespace screens_test
