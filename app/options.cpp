@@ -138,7 +138,8 @@ const std::vector<ValueOption>& ValueOptions() {
          ClockTime t;
          return ParseTime(v, t) && (o.time = t, true);
        }},
-      {"--scale", "F", "window pixels per screen unit (0.25 to 4)",
+      {"--scale", "F",
+       "window pixels per screen unit (0.25 to 4; by default the largest that fits the display)",
        [](std::string_view v, Options& o) {
          double s = 0;
          return ParseDouble(v, s) && s >= 0.25 && s <= 4.0 && (o.scale = s, true);
