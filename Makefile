@@ -9,7 +9,7 @@ RELEASE ?= build-release
 MAKEFLAGS += --no-print-directory
 
 .PHONY: setup configure build build-paseo run test test-sanitize bench fuzz fuzz-build format clean \
-        release install uninstall deb
+        release install uninstall deb web web-run
 
 setup:
 	@scripts/setup
@@ -71,8 +71,23 @@ uninstall:
 deb: release
 	@cd $(RELEASE) && cpack -G DEB > /dev/null && ls $$PWD/paseo_*.deb
 
+# The browser build into build-web/web (Debian's emscripten; the libraries are built once per
+# machine into ~/.cache/paseo-web, or $$PASEO_WEB_CACHE).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web: setup
+	@JOBS=$(JOBS) scripts/web-build $(WEB_BUILD)
+
+# Serves it with the development backend on every interface, for a phone on the same network.
+web-run: web configure
+	@cmake --build $(BUILD) -j $(JOBS) --target paseo_devserver_main
+	@ip=$$(hostname -I 2>/dev/null | awk '{print $$1}'); ip=$${ip:-127.0.0.1}; \
+	  echo "web-run: open http://$$ip:$(WEB_PORT)/ on a phone on this network"; \
+	  $(BUILD)/devserver/paseo-devserver --host 0.0.0.0 --port $(WEB_PORT) \
+	    --public-url http://$$ip:$(WEB_PORT)/ --web-root $(WEB_BUILD)/web $(ARGS)
+
 format:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-sanitize build-release build-fuzz
+	rm -rf build build-sanitize build-release build-fuzz build-web

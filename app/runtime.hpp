@@ -95,6 +95,10 @@ class Runtime {
                            core::SettingValues& values);
   // Points the client, the geocoding and the tiles at the started backend.
   std::string SwitchToBackend(core::SettingValues& values);
+  // In app/embedded_backend.cpp, or the browser build's stand-in.
+  std::string StartEmbeddedBackend(const Options& options, const RuntimeConfig& config,
+                                   core::SettingValues& values);
+  void StopEmbeddedBackend();
   std::string LoadScene(const RuntimeConfig& config);
   void StartMapTiles(bool cache_usable);
   // The simulated SDK when the options ask for it; else a build without a Facebook provider.
@@ -115,7 +119,8 @@ class Runtime {
   std::vector<platform::IgnoredSettingLine> ignored_settings_;  // of the user's settings file
   std::string cache_unwritable_;  // why the cache cannot be written; empty when it can
   std::unique_ptr<platform::KeptReplies> kept_;  // none when its file cannot be opened
-  std::unique_ptr<devserver::Server> backend_;
+  // Shared only so that a build without the embedded backend needs none of its definition.
+  std::shared_ptr<devserver::Server> backend_;
   std::unique_ptr<platform::DiskTileStore> tile_store_;
   // After the HTTP client and the store, which it uses; the shell's overlays hold it weakly,
   // since the shell may outlive the runtime.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/scene_lookup.hpp"
 #include "app/shell.hpp"
 #include "engine/draw.hpp"
 #include "engine/input.hpp"
@@ -31,23 +32,6 @@ std::string Join(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
   return out;
-}
-
-engine::Vec2 ScreenCentre(const engine::World& world, const engine::SceneObject& object) {
-  engine::Rect r = engine::ScreenFromWorld(world, object.rect().WorldRect());
-  return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
-// The active, interactable buttons whose own or child texts read `text`, in scene order.
-void CollectButtons(engine::SceneObject& object, const std::string& text,
-                    std::vector<engine::SceneObject*>& out) {
-  if (!object.active_in_hierarchy()) return;
-  if (auto* button = object.GetComponent<engine::Button>();
-      button != nullptr && button->interactable && button->enabled()) {
-    auto* label = object.GetComponentInChildren<engine::Text>();
-    if (label != nullptr && label->text == text) out.push_back(&object);
-  }
-  for (std::size_t i = 0; i < object.child_count(); ++i) CollectButtons(object.child(i), text, out);
 }
 
 }  // namespace

@@ -46,13 +46,17 @@ Shell::Shell(const ShellSettings& settings, std::unique_ptr<render::Display> dis
 }
 
 bool Shell::Frame(double dt) {
+  Step(dt);
+  return Draw();
+}
+
+void Shell::Step(double dt) {
   if (before_frame) before_frame();
   fingers_.Publish(phone_.device.screen);
   world_.Frame(dt);
   AdvanceClock(phone_, world_.time());
   if (phone_.maps) phone_.maps->MakeShownMapsReady();
   overlays_.Sync();
-  return Draw();
 }
 
 double Shell::NextDue() const {

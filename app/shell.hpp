@@ -51,6 +51,8 @@ class Shell {
   // One engine frame of `dt` seconds, the phone's side of it, then the drawing of its result;
   // true when the picture changed.
   bool Frame(double dt);
+  // The frame without its drawing.
+  void Step(double dt);
   // Runs before each engine frame: the app's exchanges and SDK move along here.
   std::function<void()> before_frame;
   // Seconds until the app's own next timed work outside the engine (see Runtime::NextDue).

@@ -29,6 +29,7 @@ std::string CommandLineHelp() {
          "  --host H            address to listen on (default 127.0.0.1)\n"
          "  --key K             geocoding key to accept (default paseo-dev-key)\n"
          "  --public-url URL    prefix of the addresses in replies (default http://HOST:PORT/)\n"
+         "  --web-root DIR      serve the browser build in DIR at / (make web: build-web/web)\n"
          "  --body-limit BYTES  largest request body (default 65536)\n"
          "  --workers N         request threads (default 32)\n"
          "  --read-timeout MS   --write-timeout MS   socket time-outs (default 500, 1000)\n"
@@ -101,6 +102,9 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       s.control_token = token;
     } else if (flag == "--key") {
       s.geocoding_key = value();
+    } else if (flag == "--web-root") {
+      s.web_root = value();
+      while (s.web_root.size() > 1 && s.web_root.back() == '/') s.web_root.pop_back();
     } else if (flag == "--public-url") {
       s.public_url = value();
     } else if (flag == "--body-limit") {

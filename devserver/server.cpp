@@ -12,6 +12,7 @@
 #include "devserver/protocol.hpp"
 #include "devserver/schema.hpp"
 #include "devserver/server_state.hpp"
+#include "devserver/web_root.hpp"
 
 namespace devserver {
 
@@ -143,6 +144,7 @@ Status Server::Start() {
   InstallApiRoutes(impl_->http, state);
   InstallContentRoutes(impl_->http, state);
   InstallControlRoutes(impl_->http, state);
+  if (!state.settings.web_root.empty()) InstallWebRoot(impl_->http, state.settings.web_root);
 
   const std::string& host = state.settings.host;
   int port = state.settings.port;

@@ -77,6 +77,7 @@ struct Settings {
   // With a token every control request must carry it (kControlTokenHeader) and may come from
   // anywhere; without one only loopback callers may, and only on a loopback address.
   std::string control_token;
+  std::string web_root;  // a browser build served at "/"; empty: none
   PasswordHashing hashing = PasswordHashing::Interactive();
   // Password hashes running at once; 0: as many as fit in 192 MiB (three of the interactive).
   int concurrent_hashes = 0;

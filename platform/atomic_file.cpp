@@ -108,7 +108,18 @@ Result<bool> CreateFileExclusively(const std::string& path, std::span<const std:
   // link() fails when `path` exists, so two racing creators agree on one file.
   int linked = ::link(temporary->c_str(), path.c_str());
   int link_errno = errno;
-  ::unlink(temporary->c_str());
+  if (linked != 0 && (link_errno == EMLINK || link_errno == EPERM || link_errno == ENOSYS)) {
+    // A file system without hard links (the browser's): one program owns it, every call in
+    // turn, so a look before the rename cannot be overtaken.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+      ::unlink(temporary->c_str());
+      return false;
+    }
+    linked = ::rename(temporary->c_str(), path.c_str());
+    link_errno = errno;
+  }
+  ::unlink(temporary->c_str());  // after a rename there is none left
   if (linked != 0) {
     if (link_errno == EEXIST) return false;
     errno = link_errno;

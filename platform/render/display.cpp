@@ -1,7 +1,6 @@
 #include "platform/render/display.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -137,12 +136,6 @@ void Display::Present() {
   SDL_Rect at{offset_x_, offset_y_, frame_->w, frame_->h};
   SDL_BlitSurface(frame_, nullptr, screen, &at);
   SDL_UpdateWindowSurface(window_);
-}
-
-std::string Display::SavePng(const std::string& path) const {
-  SDL_RenderFlush(renderer_);
-  if (IMG_SavePNG(frame_, path.c_str()) != 0) return std::string("IMG_SavePNG: ") + IMG_GetError();
-  return "";
 }
 
 }  // namespace render
