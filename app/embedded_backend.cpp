@@ -74,6 +74,7 @@ std::string Runtime::SwitchToBackend(core::SettingValues& values) {
   if (base.ends_with('/')) base.pop_back();
   values[std::string(kGeocodingUrl)] = base;
   return "";
+}
 
 void Runtime::StopEmbeddedBackend() {
   if (backend_) backend_->Stop();

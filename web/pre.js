@@ -3,7 +3,7 @@
 Module['paseoPage'] = (function () {
   var page = {
     geo: {serial: 0, state: 0, latitude: 0, longitude: 0},  // state: 1 granted, 2 denied, 3 none
-    keyboard: {serial: 0, state: 0, text: ''},  // state: 0 typing, 1 done, 2 left
+    keyboard: {serial: 0, state: 0, text: '', shows: 0},  // state: 0 typing, 1 done, 2 left
     frames: 0,
     startedAt: 0,
   };
@@ -66,6 +66,9 @@ Module['paseoPage'] = (function () {
     var r = ccall('paseo_find', 'string', ['string'], [what]);
     return r ? JSON.parse(r) : null;
   };
+  page.frameCosts = function () {
+    return JSON.parse(ccall('paseo_frame_costs', 'string', [], []));
+  };
   page.views = function () {
     var r = ccall('paseo_views', 'string', [], []);
     return r ? r.split(',') : [];
@@ -92,6 +95,7 @@ Module['paseoPage'] = (function () {
     input.value = text;
     page.keyboard.text = text;
     page.keyboard.state = 0;
+    page.keyboard.shows++;
     input.focus();
   };
   page.hideKeyboard = function () {
@@ -124,16 +128,24 @@ Module['paseoPage'] = (function () {
     video.style.display = 'none';
   };
 
-  if (typeof document !== 'undefined') {
-    document.addEventListener('DOMContentLoaded', function () {
-      var input = el('keyboard');
-      if (!input) return;
-      input.addEventListener('input', function () { keyboardReport(0); });
-      input.addEventListener('keydown', function (e) {
-        if (e.key === 'Enter') { e.preventDefault(); keyboardReport(1); hiding = true; input.blur(); hiding = false; }
-      });
-      input.addEventListener('blur', function () { if (!hiding) keyboardReport(2); });
+  function listen() {
+    var input = el('keyboard');
+    if (!input) return;
+    input.addEventListener('input', function () { keyboardReport(0); });
+    input.addEventListener('keydown', function (e) {
+      if (e.key !== 'Enter') return;
+      e.preventDefault();
+      keyboardReport(1);
+      hiding = true;
+      input.blur();
+      hiding = false;
     });
+    input.addEventListener('blur', function () { if (!hiding) keyboardReport(2); });
+  }
+  // paseo.js loads after the page, usually once the document is parsed.
+  if (typeof document !== 'undefined') {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', listen);
+    else listen();
   }
   return page;
 })();

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "app/bootstrap.hpp"
-#include "app/browser/frame_signature.hpp"
 #include "app/options.hpp"
 #include "app/scene_lookup.hpp"
 #include "app/shell.hpp"
@@ -32,6 +31,7 @@ EM_JS(int, paseo_screen_height, (), { return Module.paseoPage.screenHeight(); })
 EM_JS(double, paseo_pixel_ratio, (), { return Module.paseoPage.pixelRatio(); });
 EM_JS(char*, paseo_origin, (), { return allocateUTF8(location.origin); });
 EM_JS(char*, paseo_language, (), { return allocateUTF8(navigator.language || ""); });
+EM_JS(int, paseo_verbose, (), { return location.search.indexOf("verbose") >= 0 ? 1 : 0; });
 EM_JS(void, paseo_started, (), { Module.paseoPage.started(); });
 EM_JS(void, paseo_drawn, (), { Module.paseoPage.drawn(); });
 EM_JS(void, paseo_failed, (const char* why), { Module.paseoPage.failed(UTF8ToString(why)); });
@@ -51,8 +51,12 @@ struct Page {
   std::unique_ptr<platform::BrowserDevice> device;
   app::Options options;
   double last_seconds = 0;
-  std::uint64_t drawn_signature = 0;
   bool drawn_once = false;
+  // What the frames cost, for the benchmarks: those that drew nothing, and those that drew.
+  long idle_frames = 0;
+  double idle_ms = 0;
+  long drawn_frames = 0;
+  double drawn_ms = 0;
 };
 
 // The carousel's video rectangle while it is on screen, in screen pixels from the top-left.
@@ -71,16 +75,12 @@ std::optional<platform::ScreenRect> VideoRect(const engine::World& world) {
   return std::nullopt;
 }
 
-// Hands SDL's events (the canvas's touches and mouse, keys) to the engine; true when any came.
-bool PumpEvents(app::Shell& shell) {
+// Hands SDL's events (the canvas's touches and mouse, keys) to the engine.
+void PumpEvents(app::Shell& shell) {
   SDL_Event event;
-  bool any = false;
-  while (SDL_PollEvent(&event) != 0) {
-    any = true;
+  while (SDL_PollEvent(&event) != 0)
     shell.translator().Translate(event, shell.fingers(), shell.world().input(),
                                  shell.phone().device.keyboard);
-  }
-  return any;
 }
 
 // The field's text becomes `typed` through the engine's own typing: the code points after the
@@ -100,15 +100,16 @@ void MirrorTyping(engine::Input& input, const std::string& typed, bool submitted
   if (submitted) input.KeyPressed(engine::Key::kEnter);
 }
 
-// One animation frame: input, the device's news, the engine's frame; drawn only when what it
-// shows changed.
+// One animation frame: input, the device's news, the engine's frame; the canvas is painted only
+// when the frame's drawing differs from the last one (the painter compares them).
 void Frame(void* arg) {
   Page& page = *static_cast<Page*>(arg);
   app::Shell& shell = *page.shell;
-  const double now = emscripten_get_now() / 1000;
+  const double start_ms = emscripten_get_now();
+  const double now = start_ms / 1000;
   const double dt = std::min(now - page.last_seconds, shell.settings().max_frame_seconds);
   page.last_seconds = now;
-  const bool input = PumpEvents(shell);
+  PumpEvents(shell);
   engine::Input& engine_input = shell.world().input();
   engine::InputField* field = engine_input.keyboard_open() ? engine_input.focused_field() : nullptr;
   if (field != nullptr)
@@ -119,12 +120,14 @@ void Frame(void* arg) {
   page.device->Poll();
   shell.Step(dt);
   page.device->ShowVideoAt(VideoRect(shell.world()));
-  const std::uint64_t signature = app::FrameSignature(shell.world());
-  if (page.drawn_once && signature == page.drawn_signature && !input && !page.device->changed())
+  if (!shell.Draw() && page.drawn_once) {
+    ++page.idle_frames;
+    page.idle_ms += emscripten_get_now() - start_ms;
     return;
-  shell.Draw();
+  }
   shell.display().Present();
-  page.drawn_signature = signature;
+  ++page.drawn_frames;
+  page.drawn_ms += emscripten_get_now() - start_ms;
   if (!page.drawn_once) paseo_started();
   page.drawn_once = true;
   paseo_drawn();
@@ -178,6 +181,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* paseo_views() {
   return answer.c_str();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* paseo_frame_costs() {
+  static std::string answer;
+  answer = "{\"idle_frames\":" + std::to_string(page.idle_frames) +
+           ",\"idle_ms\":" + std::to_string(page.idle_ms) +
+           ",\"drawn_frames\":" + std::to_string(page.drawn_frames) +
+           ",\"drawn_ms\":" + std::to_string(page.drawn_ms) + "}";
+  return answer.c_str();
+}
+
 int main() {
   app::ShellSettings settings;
   // The canvas is the safe area: its own size in CSS pixels, drawn at the device's pixel ratio.
@@ -196,6 +208,8 @@ int main() {
     return 1;
   }
   app::Shell& shell = *page.shell;
+  // The device log goes to the browser's console: problems only, or all of it with ?verbose.
+  shell.log().set_echo(paseo_verbose() ? platform::LogEcho::All : platform::LogEcho::Problems);
   const std::string origin = TakeText(paseo_origin());
   app::Options& options = page.options;
   options.data_dir = "/paseo";

@@ -52,7 +52,6 @@ BrowserDevice::BrowserDevice(Device& device, VideoPlayer& video, Log& log,
 }
 
 void BrowserDevice::Poll() {
-  changed_ = false;
   device_.reachability = paseo_online() ? Reachability::LocalNetwork : Reachability::NotReachable;
   PollPosition();
   PollKeyboard();
@@ -104,7 +103,6 @@ void BrowserDevice::PollKeyboard() {
     char* text = paseo_keyboard_text();
     const std::string typed(text);
     std::free(text);
-    changed_ = true;
     if (field_typed) field_typed(typed, paseo_keyboard_state() == kKeyboardDone);
     return;
   }
@@ -132,7 +130,6 @@ void BrowserDevice::PollKeyboard() {
   char* text = paseo_keyboard_text();
   keyboard.Type(text);
   std::free(text);
-  changed_ = true;
   switch (paseo_keyboard_state()) {
     case kKeyboardDone:
       keyboard_shown_ = false;

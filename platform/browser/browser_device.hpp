@@ -37,8 +37,6 @@ class BrowserDevice {
   std::function<void(const std::string& text, bool submitted)> field_typed;
   // Where the video is drawn, in screen pixels from the top-left; none while no video is shown.
   void ShowVideoAt(std::optional<ScreenRect> rect);
-  // True when the browser delivered something this frame that changes the picture.
-  bool changed() const { return changed_; }
 
  private:
   void PollPosition();
@@ -58,7 +56,6 @@ class BrowserDevice {
   const void* field_shown_ = nullptr;
   std::optional<ScreenRect> video_rect_;
   std::optional<std::string> video_url_;
-  bool changed_ = false;
 };
 
 }  // namespace platform

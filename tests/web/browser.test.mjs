@@ -109,10 +109,13 @@ async function tap(page, what) {
   const size = await page.evaluate(() => [Module.paseoPage.screenWidth(), Module.paseoPage.screenHeight()]);
   await page.touchscreen.tap(box.x + at.x * box.width / size[0], box.y + at.y * box.height / size[1]);
 }
+// Typed on the phone's keyboard: the field's tap shows the hidden input that mirrors it.
 async function typeInto(page, field, text) {
+  const shows = await page.evaluate(() => Module.paseoPage.keyboard.shows);
   await tap(page, field);
-  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keyboard',
-                             null, {timeout: 5000});
+  await page.waitForFunction((n) => Module.paseoPage.keyboard.shows > n &&
+                             document.activeElement && document.activeElement.id === 'keyboard',
+                             shows, {timeout: 5000});
   await page.keyboard.type(text);
   await waitInPage(page, ([f, t]) => { const o = Module.paseoPage.find(f); return o && o.text === t; },
                    [field, text], 5000);
