@@ -222,6 +222,9 @@ test('a reload keeps the device id and the mail sign-in, and an offline reload r
     assert.equal(fieldOf(e, 'DEVICE_ID'), deviceId, 'the same device after the reload');
   assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null),
             'the service worker controls the second visit');
+  // The home's replies are kept by the store's writer thread, then written back to IndexedDB.
+  await waitInPage(page, () => Module.paseoPage.find('text:Hotels'), null, 30000);
+  await page.waitForTimeout(1500);
   await flushData(page);
 
   // No network at all: the page and the program come from the service worker, the replies
