@@ -108,10 +108,6 @@ HttpExchange::~HttpExchange() {
     emscripten_fetch_close(transfer_->fetch);
 }
 
-std::span<const std::uint8_t> HttpExchange::bytes() const {
-  return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
-}
-
 Http::Http() : multi_(std::make_shared<Multi>()) {}
 
 Http::~Http() {
