@@ -45,9 +45,11 @@ BrowserDevice::BrowserDevice(Device& device, VideoPlayer& video, Log& log,
   // started service waits for the first position.
   device_.permissions.set_prompt_answer(PermissionAnswer::NoAnswer);
   device_.location.set_start_sequence({LocationStatus::Initializing});
+  // Handed to the browser, which always takes it: a new tab, or the phone's own handler.
   device_.links.set_hook([this](const std::string& url) {
     log_.Write("OpenURL: " + url);
     paseo_open_link(url.c_str());
+    return true;
   });
 }
 
