@@ -72,7 +72,7 @@ void InstallApiRoutes(httplib::Server& http, ServerState& state) {
   // The library would read a multipart body itself and hand it over unordered; the form's
   // own type is moved aside so the body arrives untouched and is read here, in order.
   http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-    if (req.path.rfind("/api/auth/", 0) == 0) {
+    if (req.path.rfind("/api/auth/", 0) == 0 || req.path.rfind("/facebook/", 0) == 0) {
       auto& headers = const_cast<httplib::Request&>(req).headers;
       headers.erase(kFormTypeHeader);
       const auto type = headers.find("Content-Type");

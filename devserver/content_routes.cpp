@@ -14,9 +14,6 @@
 
 namespace devserver {
 
-namespace {
-
-// Applies the fault set for `target`, if any; true when the reply has been spoiled.
 bool Spoiled(ServerState& state, const std::string& target, const httplib::Request& req,
              httplib::Response& res, LoggedRequest& entry) {
   std::optional<Fault> fault = state.faults.Take(target);
@@ -28,6 +25,8 @@ bool Spoiled(ServerState& state, const std::string& target, const httplib::Reque
   ApplyFaultAndLog(*fault, req, res, state.log, std::move(entry));
   return true;
 }
+
+namespace {
 
 // The fault set for `target` that spoils the reply; a delay is waited out here and leaves none.
 std::optional<Fault> TakeSpoiling(ServerState& state, const char* target) {

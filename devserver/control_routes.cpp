@@ -111,6 +111,34 @@ void InstallControlRoutes(httplib::Server& http, ServerState& state) {
               state.log.Clear();
               Reply(res, 200, {});
             }));
+  http.Get("/_control/facebook/pending",
+           Guarded(state, [&state](const httplib::Request&, httplib::Response& res) {
+             JsonWriter json;
+             json.BeginObject().Key("pending").BeginArray();
+             for (const PendingFacebookCode& code : state.facebook.Pending())
+               json.BeginObject()
+                   .Member("user_code", code.user_code)
+                   .Member("verification_uri", code.verification_uri)
+                   .EndObject();
+             json.EndArray().EndObject();
+             res.set_content(json.Take(), kJson);
+           }));
+  // The visitor's answer at the provider's page: a code waiting, approved for a made-up user
+  // (or the one named), or refused.
+  http.Post("/_control/facebook/approve",
+            Guarded(state, [&state](const httplib::Request& req, httplib::Response& res) {
+              FacebookProfile profile{Param(req, "id"), Param(req, "name"), Param(req, "email")};
+              if (profile.name.empty()) profile.name = "Visitante de prueba";
+              if (!state.facebook.Approve(Param(req, "user_code"), std::move(profile)))
+                return Reply(res, 404, "no such code waits");
+              Reply(res, 200, {});
+            }));
+  http.Post("/_control/facebook/refuse",
+            Guarded(state, [&state](const httplib::Request& req, httplib::Response& res) {
+              if (!state.facebook.Refuse(Param(req, "user_code")))
+                return Reply(res, 404, "no such code waits");
+              Reply(res, 200, {});
+            }));
   http.Get("/_control/mail",
            Guarded(state, [&state](const httplib::Request&, httplib::Response& res) {
              res.set_content(OutboxJson(*state.db), kJson);

@@ -43,6 +43,8 @@ std::string CommandLineHelp() {
          "  --concurrent-hashes N  password hashes run at once, the others wait (default:\n"
          "                      as many as fit in 192 MiB, 3 at the normal cost)\n"
          "  --debug-tiles       draw each map tile's border and Z/X/Y address on it\n"
+         "  --facebook-interval MS  polling interval the played Facebook provider asks of\n"
+         "                      a device sign-in (default 5000)\n"
          "  --no-control        no /_control endpoints\n"
          "  --control-token T   every /_control request must carry T (at least 16\n"
          "                      characters) in its X-Control-Token header; needed for the\n"
@@ -131,6 +133,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       auto n = number(1, 256);
       if (!n.ok()) return R::Fail(n.error());
       s.concurrent_hashes = n.value();
+    } else if (flag == "--facebook-interval") {
+      auto n = number(1, 60000);
+      if (!n.ok()) return R::Fail(n.error());
+      s.facebook_interval_s = n.value() / 1000.0;
     } else if (flag == "--fault") {
       auto rule = ParseFaultRule(value(), s.max_delay_ms);
       if (!rule.ok()) return R::Fail("--fault: " + rule.error());

@@ -144,6 +144,7 @@ Status Server::Start() {
   InstallApiRoutes(impl_->http, state);
   InstallContentRoutes(impl_->http, state);
   InstallControlRoutes(impl_->http, state);
+  InstallFacebookRoutes(impl_->http, state);
   if (!state.settings.web_root.empty()) InstallWebRoot(impl_->http, state.settings.web_root);
 
   const std::string& host = state.settings.host;
@@ -228,6 +229,16 @@ std::vector<Mail> Server::Outbox() const {
   Statement q = impl_->state.db->Prepare("SELECT recipient, subject, body FROM outbox ORDER BY id");
   while (q.Step()) mail.push_back({q.Text(0), q.Text(1), q.Text(2)});
   return mail;
+}
+
+std::vector<PendingFacebookCode> Server::PendingFacebookCodes() const {
+  return impl_->state.facebook.Pending();
+}
+bool Server::ApproveFacebookCode(const std::string& user_code, FacebookProfile profile) {
+  return impl_->state.facebook.Approve(user_code, std::move(profile));
+}
+bool Server::RefuseFacebookCode(const std::string& user_code) {
+  return impl_->state.facebook.Refuse(user_code);
 }
 
 }  // namespace devserver

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/facebook_provider.hpp"
 #include "devserver/request_log.hpp"
 #include "devserver/result.hpp"
 #include "devserver/settings.hpp"
@@ -20,9 +21,9 @@ struct Mail {
 
 // The local development backend: speaks the app's protocol under /api/auth/, serves the demo
 // pictures under /pictures/ and map tiles under /tiles/, answers reverse geocoding under
-// /maps/api/geocode/json and, when its settings allow, takes test controls under /_control/.
-// Runs its own listening and worker threads. Embedded, it is controlled through the methods
-// below only.
+// /maps/api/geocode/json, plays the Facebook provider under /facebook/ and, when its settings
+// allow, takes test controls under /_control/. Runs its own listening and worker threads. Embedded,
+// it is controlled through the methods below only.
 class Server {
  public:
   explicit Server(Settings settings);
@@ -48,6 +49,11 @@ class Server {
   void ClearFaults();
   std::vector<FaultRule> Faults() const;  // in force, with the replies each has left
   std::vector<Mail> Outbox() const;
+  // The played Facebook provider's codes waiting for the visitor, and the visitor's answer to
+  // one: false when no such code waits. An approval without an id gets a made-up one.
+  std::vector<PendingFacebookCode> PendingFacebookCodes() const;
+  bool ApproveFacebookCode(const std::string& user_code, FacebookProfile profile);
+  bool RefuseFacebookCode(const std::string& user_code);
 
  private:
   struct Impl;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devserver/database.hpp"
+#include "devserver/facebook_provider.hpp"
 #include "devserver/faults.hpp"
 #include "devserver/map_tiles.hpp"
 #include "devserver/passwords.hpp"
@@ -31,13 +32,15 @@ struct ServerState {
       : settings(std::move(s)),
         log(settings.log_capacity),
         passwords(settings.hashing, HashSlotsFor(settings.hashing, settings.concurrent_hashes,
-                                                 settings.worker_threads)) {}
+                                                 settings.worker_threads)),
+        facebook(settings.facebook_interval_s, settings.facebook_code_lifetime_s) {}
 
   Settings settings;
   std::unique_ptr<Database> db;
   FaultTable faults;
   RequestLog log;
   PasswordHasher passwords;
+  DeviceLogins facebook;
   std::array<std::atomic<unsigned>, 3> banner_turns{};
   std::string base_url;  // public prefix of the addresses in replies, ends with "/"
   // What the map tiles are drawn from, read once at start: the demo data's seed and towns.
@@ -69,6 +72,7 @@ inline constexpr const char* kFormTypeHeader = "X-Devserver-Form-Type";
 void InstallApiRoutes(httplib::Server& http, ServerState& state);
 void InstallContentRoutes(httplib::Server& http, ServerState& state);  // pictures, geocoder
 void InstallControlRoutes(httplib::Server& http, ServerState& state);
+void InstallFacebookRoutes(httplib::Server& http, ServerState& state);  // the played provider
 
 // Spoils a reply as `fault` says (delays are handled by the caller). Returns the HTTP status
 // logged for it.
@@ -77,6 +81,11 @@ int ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Respons
 // once and may check the log for, after any other fault.
 void ApplyFaultAndLog(const Fault& fault, const httplib::Request& req, httplib::Response& res,
                       RequestLog& log, LoggedRequest entry);
+
+// Applies the fault set for `target`, if any: a delay waits and lets the reply be made, any
+// other spoils and logs it. True when the reply has been spoiled.
+bool Spoiled(ServerState& state, const std::string& target, const httplib::Request& req,
+             httplib::Response& res, LoggedRequest& entry);
 
 // A 200 reply that announces the whole body, sends half of it, then drops the connection.
 void SendHalf(httplib::Response& res, std::string body, const char* content_type);

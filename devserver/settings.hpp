@@ -82,6 +82,10 @@ struct Settings {
   // Password hashes running at once; 0: as many as fit in 192 MiB (three of the interactive).
   int concurrent_hashes = 0;
   std::vector<FaultRule> faults;
+  // The played Facebook provider's device codes: the polling interval it asks for and how long
+  // a code waits for the visitor, in seconds.
+  double facebook_interval_s = 5;
+  double facebook_code_lifetime_s = 420;
   // Called when the database file turns out damaged at start; true when it has been moved out
   // of the way, after which the start goes on with a fresh database. Without it such a start
   // fails.
