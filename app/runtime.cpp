@@ -158,6 +158,7 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   shell_.world().SetFixedStep(settings_.fixed_timestep);
   http_.SetUserAgent("Paseo/" + settings_.app_version + " (city guide)");
   StartMapTiles(cache_usable);
+  StartVideoPlayback(cache_usable);
 
   StartFacebook(options);
   platform_ = std::unique_ptr<core::Platform>(
@@ -280,6 +281,7 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
 
 double Runtime::NextDue() const {
   if (http_.in_flight() > 0 || (map_tiles_ && map_tiles_->busy())) return 0;
+  if (video_playback_ && video_playback_->busy()) return 0;
   if (!map_tiles_) return std::numeric_limits<double>::infinity();
   return std::max(0.0, map_tiles_->next_retry() - shell_.world().time());
 }
@@ -292,6 +294,10 @@ void Runtime::BeforeFrame() {
   http_.Poll();
   if (map_tiles_) map_tiles_->Poll(shell_.world().time());
   facebook_->Poll();
+  // Pictures fall due by engine time, so a headless run shows the same one on every run.
+  const double now = shell_.world().time();
+  if (video_playback_) video_playback_->Frame(now - video_time_);
+  video_time_ = now;
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "app/map_tiles.hpp"
 #include "app/options.hpp"
 #include "app/user_directories.hpp"
+#include "app/video_playback.hpp"
 #include "core/app_settings.hpp"
 #include "core/platform.hpp"
 #include "engine/ref.hpp"
@@ -82,6 +83,8 @@ class Runtime {
   // The simulated SDK, when the options asked for it; else none.
   platform::SimulatedFacebookSdk* simulated_facebook() { return simulated_facebook_; }
   MapTiles& map_tiles() { return *map_tiles_; }
+  // The desktop's video playback; none in the browser build.
+  VideoPlayback* video_playback();
   core::Platform& platform() { return *platform_; }
   // The embedded development backend; none when the app talks to an external one.
   devserver::Server* backend() { return backend_.get(); }
@@ -101,6 +104,8 @@ class Runtime {
   void StopEmbeddedBackend();
   std::string LoadScene(const RuntimeConfig& config);
   void StartMapTiles(bool cache_usable);
+  // The desktop plays the phone's video; the browser build has its own element for it.
+  void StartVideoPlayback(bool cache_usable);
   // The simulated SDK when the options ask for it; else a build without a Facebook provider.
   void StartFacebook(const Options& options);
   // Tells the visitor, once, of what the data directory's opening could not keep and of the
@@ -125,6 +130,9 @@ class Runtime {
   // After the HTTP client and the store, which it uses; the shell's overlays hold it weakly,
   // since the shell may outlive the runtime.
   std::shared_ptr<MapTiles> map_tiles_;
+  std::unique_ptr<platform::DiskTileStore> video_store_;  // the videos seen before
+  std::unique_ptr<VideoDriver> video_playback_;
+  double video_time_ = 0;  // engine time at the playback's last frame
   std::unique_ptr<core::Platform> platform_;
   engine::Ref<engine::SceneObject> services_;
   engine::Ref<engine::SceneObject> canvas_;

@@ -82,8 +82,28 @@ void VideoSurface::OnFrame() {
   if (!idle_text_) idle_text_ = picture->text;
   core::Platform* phone = PlatformInUse();
   const platform::VideoPlayer* player = phone ? phone->video : nullptr;
+  const platform::VideoShown shown = player ? player->shown() : platform::VideoShown::kNothing;
   std::string text = *idle_text_;
-  if (player && player->is_showing_video()) text = "\u25B6 " + *player->url();
+  std::shared_ptr<engine::Texture> shows;
+  if (shown == platform::VideoShown::kPicture) {
+    const platform::VideoPicture& latest = player->picture();
+    if (!texture_) texture_ = std::make_shared<engine::Texture>();
+    if (latest.serial != serial_ &&
+        texture_->Assign(latest.width, latest.height, platform::PixelBytes(latest.rgba)))
+      serial_ = latest.serial;
+    shows = texture_;
+    text.clear();
+  } else if (shown == platform::VideoShown::kUnavailable) {
+    if (poster) shows = poster->texture;
+    text = CurrentLenguaje() == localization::LENGUAJE::SPANISH ? "V\u00EDdeo no disponible"
+                                                                : "Video not available";
+  } else if (player && player->is_showing_video()) {
+    text = "\u25B6 " + *player->url();
+  }
+  if (frame) {
+    if (frame->texture != shows) frame->texture = shows;
+    frame->SetEnabled(shows != nullptr);
+  }
   if (picture->text != text) picture->text = std::move(text);
 }
 

@@ -3,6 +3,8 @@
 // active, and the player's picture on that object.
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"
+#include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/text.hpp"
 
 namespace screens {
@@ -58,21 +61,27 @@ class MarVideo : public engine::Component {
   void OnFixedStep() override;
 };
 
-// Where the phone's video player draws: the carousel's video object. While the player plays an
-// address the text shows it; otherwise the layout's text stays. Being part of the screen, the
-// picture is drawn only while that screen is shown, inside the carousel and under anything
-// drawn above the screen.
+// Where the phone's video player draws: the carousel's video object. `frame` shows the player's
+// latest picture; a video that cannot be played shows the poster (the carousel's first photo)
+// with a line saying so in `picture`. Before any picture, while the player plays an address the
+// text shows it; otherwise the layout's text stays. Being part of the screen, the picture is
+// drawn only while that screen is shown, inside the carousel and under anything drawn above the
+// screen.
 class VideoSurface : public engine::Component {
  public:
   engine::Ref<engine::Text> picture;
+  engine::Ref<engine::RawImage> frame;
+  engine::Ref<engine::RawImage> poster;
 
-  PASEO_COMPONENT(VideoSurface, PASEO_FIELD(picture))
+  PASEO_COMPONENT(VideoSurface, PASEO_FIELD(picture), PASEO_FIELD(frame), PASEO_FIELD(poster))
 
  protected:
   void OnFrame() override;
 
  private:
   std::optional<std::string> idle_text_;  // the layout's text, taken at the first frame
+  std::shared_ptr<engine::Texture> texture_;
+  std::uint64_t serial_ = 0;  // of the picture in texture_
 };
 
 }  // namespace screens

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/draw.hpp"
+#include "engine/widgets/raw_image.hpp"
 #include "engine/widgets/text.hpp"
 #include "platform/native_maps.hpp"
 #include "platform/video_player.hpp"
@@ -111,29 +112,30 @@ TEST_F(ScreenLayersTest, TheVideoIsDrawnInItsCarouselUnderThePickerAndOnlyWhileI
   OpenPlace(false, true);
   ASSERT_TRUE(RunUntil([&] { return Shown("DetallesNegocio"); }, 2));
   core::Carrusel carousel;
-  carousel.url_video = std::string("http://127.0.0.1/video/casa-azul.mp4");
+  carousel.url_video = backend().base_url() + "videos/video-1.mp4";
   carousel.url_photo1 = std::string("http://127.0.0.1/pictures/none.jpg");
   DM().currentCarrusel = std::make_shared<core::Carrusel>(carousel);
   DM().currentCarruselPlaceId = "930001";
   DM().needUpdateCarrusel = true;
-  ASSERT_TRUE(RunUntil([&] { return shell->phone().video.is_showing_video(); }, 2));
+  // Its decoded pictures are drawn.
+  ASSERT_TRUE(
+      RunUntil([&] { return shell->phone().video.shown() == platform::VideoShown::kPicture; }, 5));
   RunFrames(3);
 
-  const std::string surface = "Canvas/DetallesNegocio/Scroll/Content/Carousel/VideoSurface";
-  const std::string strip = "\u25B6 http://127.0.0.1/video/casa-azul.mp4";
+  const std::string surface = "Canvas/DetallesNegocio/Scroll/Content/Carousel/VideoPanel/Frame";
   auto video_items = [&] {
     std::vector<engine::DrawItem> found;
     for (const engine::DrawItem& item : engine::CollectDrawList(shell->world()))
-      if (item.kind == engine::DrawItem::Kind::kText &&
-          static_cast<const engine::Text*>(item.widget)->text.find("casa-azul.mp4") !=
-              std::string::npos)
+      if (item.kind == engine::DrawItem::Kind::kRawImage && item.object->path() == surface &&
+          static_cast<const engine::RawImage*>(item.widget)->texture)
         found.push_back(item);
     return found;
   };
   std::vector<engine::DrawItem> drawn = video_items();
   ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_EQ(drawn[0].object->path(), surface);
-  EXPECT_EQ(static_cast<const engine::Text*>(drawn[0].widget)->text, strip);
+  const auto* frame = static_cast<const engine::RawImage*>(drawn[0].widget);
+  EXPECT_EQ(frame->texture->width(), 320);
+  EXPECT_EQ(frame->texture->height(), 180);
   const engine::Rect carousel_rect =
       Find("Canvas/DetallesNegocio/Scroll/Content/Carousel")->rect().WorldRect();
   EXPECT_GE(drawn[0].world_rect.y, carousel_rect.y);
