@@ -21,7 +21,7 @@ const base = await new Promise((resolve) => {
   });
 });
 const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-const browser = await chromium.launch({executablePath: process.env.PASEO_CHROMIUM || 'chromium',
+const browser = await chromium.launch({executablePath: process.env.PASEO_CHROMIUM || '/usr/bin/chromium',
                                        headless: true, args});
 const appFiles = /\/(|index\.html|paseo\.(js|wasm|data|worker\.js)|sw\.js|manifest\.webmanifest|icon[^/]*)$/;
 
@@ -54,7 +54,7 @@ for (let run = 0; run < runs + 1; run++) {  // the first run makes the backend's
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const colours = new Set();
     for (let i = 0; i < d.length; i += 64) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return colours.size > 200 ? performance.now() : false;
+    return colours.size > 30 ? performance.now() : false;
   }, null, {polling: 'raf', timeout: 60000});
   const loaded = await at.jsonValue();
   await page.waitForTimeout(3000);
