@@ -16,6 +16,7 @@
 #include "localization/lenguaje_manager.hpp"
 #include "localization/register_components.hpp"
 #include "platform/damaged_file.hpp"
+#include "platform/facebook_device_login.hpp"
 #include "platform/reply_reader.hpp"
 #include "platform/settings.hpp"
 #include "screens/register_components.hpp"
@@ -210,7 +211,17 @@ void Runtime::StartFacebook(const Options& options) {
     auto simulated = std::make_unique<platform::SimulatedFacebookSdk>();
     simulated_facebook_ = simulated.get();
     facebook_ = std::move(simulated);
+  } else if (!settings_.facebook_app_id.empty() && !settings_.facebook_client_token.empty()) {
+    // The visitor's own account, through the provider's sign-in for devices.
+    Phone& phone = shell_.phone();
+    facebook_ = std::make_unique<platform::DeviceLoginFacebookSdk>(
+        http_, phone.device.links, phone.log, &*stores_.protected_storage,
+        platform::FacebookProvider{settings_.facebook_app_id, settings_.facebook_client_token,
+                                   settings_.facebook_graph_url});
   } else {
+    if (!settings_.facebook_app_id.empty())
+      shell_.phone().log.WriteWarning(
+          "facebook_app_id is set without facebook_client_token: no Facebook sign-in");
     facebook_ = std::make_unique<platform::UnavailableFacebookSdk>();
   }
 }

@@ -106,7 +106,8 @@ class Runtime {
   void StartMapTiles(bool cache_usable);
   // The desktop plays the phone's video; the browser build has its own element for it.
   void StartVideoPlayback(bool cache_usable);
-  // The simulated SDK when the options ask for it; else a build without a Facebook provider.
+  // The simulated SDK when the options ask for it; else the provider's sign-in for devices when
+  // the settings name the app to it; else none.
   void StartFacebook(const Options& options);
   // Tells the visitor, once, of what the data directory's opening could not keep and of the
   // settings lines left out.

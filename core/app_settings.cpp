@@ -46,6 +46,13 @@ constexpr std::array kTable{
                 "the app's version string; a change clears the stored preferences at start"},
     SettingSpec{kFacebookAutoLogin, "false",
                 "start the Facebook sign-in by itself once the SDK is ready (true or false)"},
+    SettingSpec{kFacebookAppId, "",
+                "the app's id with Facebook, for signing in with the visitor's own account; "
+                "unset, the Facebook button says the sign-in is not available"},
+    SettingSpec{kFacebookClientToken, "",
+                "the app's client token with Facebook; the sign-in needs it with the app id"},
+    SettingSpec{kFacebookGraphUrl, "https://graph.facebook.com",
+                "the address of Facebook's service for the sign-in and the profile"},
     SettingSpec{kFixedTimestep, "0.02", "length of the engine's fixed-rate tick, in seconds"},
     SettingSpec{kOfflineReplies, "true",
                 "keep the last good catalogue, content and destination replies and show them when "
@@ -165,7 +172,15 @@ AppSettingsResult ReadAppSettings(const SettingValues& values) {
   s.legal_instagram_url = text(kInstagramUrl);
   s.app_version = text(kAppVersion);
   s.tls_ca_file = text(kTlsCaFile);
+  s.facebook_app_id = text(kFacebookAppId);
+  s.facebook_client_token = text(kFacebookClientToken);
+  s.facebook_graph_url = text(kFacebookGraphUrl);
   std::string& e = result.error;
+  if (s.facebook_graph_url.rfind("https://", 0) != 0 &&
+      s.facebook_graph_url.rfind("http://", 0) != 0) {
+    e = Bad(kFacebookGraphUrl, s.facebook_graph_url, "must be an http or https address");
+    return result;
+  }
   if (!ReadBaseUrl(values, kBackendBaseUrl, s.backend_base_url, e) ||
       !ReadBaseUrl(values, kDevBaseUrl, s.dev_base_url, e) ||
       !ReadFlag(values, kUseDevBackend, s.use_dev_backend, e) ||

@@ -36,6 +36,9 @@ inline constexpr std::string_view kFacebookPageUrl = "legal_facebook_url";
 inline constexpr std::string_view kInstagramUrl = "legal_instagram_url";
 inline constexpr std::string_view kAppVersion = "app_version";
 inline constexpr std::string_view kFacebookAutoLogin = "facebook_auto_login";
+inline constexpr std::string_view kFacebookAppId = "facebook_app_id";
+inline constexpr std::string_view kFacebookClientToken = "facebook_client_token";
+inline constexpr std::string_view kFacebookGraphUrl = "facebook_graph_url";
 inline constexpr std::string_view kFixedTimestep = "fixed_timestep";
 inline constexpr std::string_view kOfflineReplies = "offline_replies";
 inline constexpr std::string_view kPictureCacheMaxMb = "picture_cache_max_mb";
@@ -69,6 +72,10 @@ struct AppSettings {
   std::string legal_instagram_url;
   std::string app_version;
   bool facebook_auto_login = false;
+  // The app's registration with Facebook; without an app id there is no Facebook sign-in.
+  std::string facebook_app_id;
+  std::string facebook_client_token;
+  std::string facebook_graph_url;
   double fixed_timestep = 0;
   bool offline_replies = true;
   std::uint64_t picture_cache_max_mb = 200;

@@ -1,8 +1,9 @@
 #pragma once
 // What the app asks of a Facebook SDK. As with the real SDK, results arrive later: callbacks run
 // in Poll(), which the frame loop calls, in the order asked. The simulated SDK
-// (simulated_facebook_sdk.hpp) serves tests and driver scripts; a build without a Facebook
-// provider uses UnavailableFacebookSdk, which signs nobody in.
+// (simulated_facebook_sdk.hpp) serves tests and driver scripts; the visitor's own account goes
+// through the provider's sign-in for devices (facebook_device_login.hpp); without a provider
+// configured, UnavailableFacebookSdk signs nobody in.
 
 #include <functional>
 #include <map>
@@ -20,6 +21,12 @@ struct FacebookAccessToken {
 struct FacebookLoginResult {
   std::string error;  // empty unless the sign-in failed
   bool cancelled = false;
+};
+
+// What a sign-in for devices asks of the visitor: to enter `user_code` at `verification_uri`.
+struct FacebookDevicePrompt {
+  std::string user_code;
+  std::string verification_uri;
 };
 
 struct FacebookGraphResult {
@@ -48,6 +55,11 @@ class FacebookSdk {
                    std::function<void(const FacebookGraphResult&)> on_result) = 0;
   // Delivers the pending results. Call once per frame.
   virtual void Poll() = 0;
+  // While a sign-in for devices waits for the visitor: what to show them. None otherwise, and
+  // never for an SDK that signs in by itself.
+  virtual const FacebookDevicePrompt* DevicePrompt() const { return nullptr; }
+  // The visitor left a sign-in still waiting for them: it ends as cancelled.
+  virtual void CancelLogIn() {}
 };
 
 // No Facebook provider in this build: never initialised, never signed in, and asking to sign in

@@ -10,9 +10,10 @@ namespace {
 
 TEST(AppSettingsTable, KeysAreUniqueSnakeCaseWithDefaultsAndDescriptions) {
   std::set<std::string_view> seen;
-  // Unset, these follow the backend or add nothing.
+  // Unset, these follow the backend or add nothing (no Facebook app: no Facebook sign-in).
   const std::set<std::string_view> may_be_unset = {"map_tiles_url", "map_tiles_attribution",
-                                                   "tls_ca_file"};
+                                                   "tls_ca_file", "facebook_app_id",
+                                                   "facebook_client_token"};
   for (const SettingSpec& s : AppSettingsTable()) {
     SCOPED_TRACE(std::string(s.key));
     EXPECT_TRUE(seen.insert(s.key).second) << "duplicate key";
@@ -41,6 +42,8 @@ TEST(AppSettings, DefaultsGiveTheFixedValues) {
   EXPECT_GT(s.fixed_timestep, 0);
   EXPECT_FALSE(s.app_version.empty());
   EXPECT_EQ(s.picture_cache_max_mb, 200u);
+  EXPECT_TRUE(s.facebook_app_id.empty());  // no Facebook sign-in until one is configured
+  EXPECT_TRUE(s.facebook_graph_url.starts_with("https://"));
 }
 
 TEST(AppSettings, GivenValuesOverrideDefaults) {
@@ -99,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"step_not_finite", "fixed_timestep", "inf"},
                     BadCase{"tiles_without_y", "map_tiles_url",
                             "https://tiles.example/{z}/{x}.png"},
+                    BadCase{"graph_not_web", "facebook_graph_url", "graph.example"},
+                    BadCase{"graph_empty", "facebook_graph_url", ""},
                     BadCase{"cache_zero", "picture_cache_max_mb", "0"},
                     BadCase{"cache_negative", "picture_cache_max_mb", "-5"},
                     BadCase{"cache_unit", "picture_cache_max_mb", "200MB"},
