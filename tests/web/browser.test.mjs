@@ -240,3 +240,27 @@ test('a reload keeps the device id and the mail sign-in, and an offline reload r
                    'nothing reached the backend');
   await context.close();
 });
+
+test('a place with a video plays it in a <video> over its carousel', async () => {
+  // No position: the first destination, whose first hotel has a video in the demo data.
+  const context = await phone({geolocation: undefined, permissions: []});
+  const page = await context.newPage();
+  await page.goto(base);
+  await waitForView(page, 'MenuPrincipal', 60000);
+  await tap(page, 'text:Hotels');
+  await waitForView(page, 'DetallesCategoria', 15000);
+  await tap(page, 'Canvas/DetallesCategoria/Scroll/Content/Cards/GoldCard');
+  await waitForView(page, 'DetallesBasic', 15000);
+  const video = await waitInPage(page, () => {
+    const v = document.getElementById('video');
+    return v.style.display === 'block' && !v.paused && v.readyState >= 2 && v.currentTime > 0.2 &&
+        {src: v.src, width: v.getBoundingClientRect().width, height: v.getBoundingClientRect().height};
+  }, null, 20000);
+  assert.match(video.src, /\/videos\/video-\d+\.mp4$/);
+  assert.ok(video.width > 300 && video.height > 100, 'over the carousel: ' + JSON.stringify(video));
+  // Leaving the place hides it.
+  await tap(page, 'Canvas/DetallesBasic/TitleBar/Back');
+  await waitForView(page, 'DetallesCategoria', 15000);
+  await waitInPage(page, () => document.getElementById('video').style.display === 'none', null, 5000);
+  await context.close();
+});
