@@ -293,6 +293,8 @@ std::string Runtime::LoadScene(const RuntimeConfig& config) {
 double Runtime::NextDue() const {
   if (http_.in_flight() > 0 || (map_tiles_ && map_tiles_->busy())) return 0;
   if (video_playback_ && video_playback_->busy()) return 0;
+  // A sign-in waiting for the visitor polls the provider by the clock: wake for it.
+  if (facebook_ && facebook_->DevicePrompt()) return 0.1;
   if (!map_tiles_) return std::numeric_limits<double>::infinity();
   return std::max(0.0, map_tiles_->next_retry() - shell_.world().time());
 }

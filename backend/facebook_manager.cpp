@@ -110,6 +110,15 @@ void FacebookManager::LogIn(bool IsClicked) {
       });
 }
 
+const platform::FacebookDevicePrompt* FacebookManager::DevicePrompt() const {
+  core::Platform* p = PlatformInUse();
+  return p ? p->facebook.DevicePrompt() : nullptr;
+}
+
+void FacebookManager::LeaveSignIn() {
+  if (core::Platform* p = PlatformInUse()) p->facebook.CancelLogIn();
+}
+
 void FacebookManager::OnLoggedIn(const platform::FacebookLoginResult& result) {
   core::Platform* p = PlatformInUse();
   if (!p) return;

@@ -18,6 +18,7 @@ struct Platform;
 namespace platform {
 struct FacebookLoginResult;
 struct FacebookGraphResult;
+struct FacebookDevicePrompt;
 }  // namespace platform
 
 namespace backend {
@@ -58,6 +59,10 @@ class FacebookManager : public engine::Component {
   // only when AutoLoginEnabled is set. Without a Facebook provider a press only tells the
   // visitor that the sign-in is not available.
   void LogIn(bool IsClicked);
+  // While the sign-in waits for the visitor to enter a code at the provider: what to show them.
+  const platform::FacebookDevicePrompt* DevicePrompt() const;
+  // The visitor left, or gave up, while the sign-in waited for them.
+  void LeaveSignIn();
 
   PASEO_COMPONENT(FacebookManager, PASEO_FIELD(fbCanAccessEmail), PASEO_FIELD(fbCanAccessProfile),
                   PASEO_FIELD(fbCanAccessFriends), PASEO_FIELD(_ReqEmail), PASEO_FIELD(_ReqName))

@@ -1,6 +1,7 @@
 #include "screens/account/register.hpp"
 
 #include "engine/registry.hpp"
+#include "screens/account/facebook_code_panel.hpp"
 #include "screens/account/facebook_login_button.hpp"
 #include "screens/account/legales_controller.hpp"
 #include "screens/account/login_controller.hpp"
@@ -16,6 +17,7 @@ void RegisterAccountComponents(engine::ComponentRegistry& registry) {
   registry.Add<NewLoginController>();
   registry.Add<LoginController>();
   registry.Add<FacebookLoginButton>();
+  registry.Add<FacebookCodePanel>();
   registry.Add<RegisterController>();
   registry.Add<RecoverPasswordController>();
   registry.Add<LegalesController>();

@@ -1,11 +1,14 @@
 // The login screen and the legal screen through their layouts: mail and Facebook sign-in, the
 // stored sign-in used again at the next start, and logout.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "backend/facebook_manager.hpp"
 #include "core/catalogue_records.hpp"
@@ -306,6 +309,76 @@ TEST_F(LoginScreenTest, TheLegalScreenOpensItsFivePages) {
             (std::vector<std::string>{s.legal_advertise_url, s.legal_terms_url, s.legal_privacy_url,
                                       s.legal_facebook_url, s.legal_instagram_url}));
   EXPECT_TRUE(Shown("Legales"));
+}
+
+// Facebook with the visitor's own account: the login screen shows the provider's code and its
+// address while the sign-in waits, and leaving the screen gives the sign-in up.
+class DeviceLoginScreenTest : public LoginScreenTest {
+ protected:
+  DeviceLoginScreenTest() {
+    devserver::Settings s;
+    s.hashing = devserver::PasswordHashing::FastForTests();
+    s.facebook_interval_s = 0.05;
+    provider = std::make_unique<devserver::Server>(s);
+    EXPECT_TRUE(provider->Start().ok());
+    options.settings.push_back("facebook_app_id=123456");
+    options.settings.push_back("facebook_client_token=client-token");
+    options.settings.push_back("facebook_graph_url=" + provider->base_url() + "facebook");
+  }
+  bool PanelShown() { return Find("Canvas/Login/FacebookCode")->active_self(); }
+  std::string TextAt(const std::string& path) {
+    return Find(path)->GetComponent<engine::Text>()->text;
+  }
+  // The provider is polled by the clock, not by engine time: frames at the wall clock's pace.
+  bool RunUntilByClock(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (RunUntil(done, 0.02)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  std::unique_ptr<devserver::Server> provider;
+};
+
+TEST_F(DeviceLoginScreenTest, TheCodeIsShownUntilTheVisitorApproves) {
+  options.lang = "es";
+  ASSERT_TRUE(OpenLoginScreen());
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(Script("tap Canvas/Login/Facebook"), "");
+  ASSERT_TRUE(RunUntilByClock([&] { return PanelShown(); }));
+  const auto pending = provider->PendingFacebookCodes();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(TextAt("Canvas/Login/FacebookCode/Code"), pending[0].user_code);
+  EXPECT_EQ(TextAt("Canvas/Login/FacebookCode/Message"),
+            "Para entrar con Facebook, escribe este código en " + pending[0].verification_uri);
+  EXPECT_TRUE(Requests("LOGINFB").empty());
+  ASSERT_TRUE(provider->ApproveFacebookCode(pending[0].user_code, {"", "Ana", ""}));
+  ASSERT_TRUE(RunUntilByClock([&] { return Shown("MenuPrincipal"); }));
+  EXPECT_EQ(Requests("LOGINFB").size(), 1u);
+  EXPECT_EQ(Stored().kind, backend::SignInKind::FACEBOOK);
+  EXPECT_EQ(Stored().username, runtime->facebook().CurrentAccessToken().user_id);
+}
+
+TEST_F(DeviceLoginScreenTest, LeavingTheScreenGivesTheSignInUp) {
+  ASSERT_TRUE(OpenLoginScreen());
+  EXPECT_EQ(Script("tap Canvas/Login/Facebook"), "");
+  ASSERT_TRUE(RunUntilByClock([&] { return PanelShown(); }));
+  EXPECT_EQ(TextAt("Canvas/Login/FacebookCode/Message").rfind("To sign in with Facebook", 0), 0u);
+  EXPECT_EQ(Script("back"), "");
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Login"); }));
+  RunSeconds(0.2);
+  EXPECT_EQ(runtime->facebook().DevicePrompt(), nullptr);
+  const std::size_t asked = provider->RequestLog().size();
+  // The visitor approves too late: nothing polls for it, and nobody is signed in.
+  provider->ApproveFacebookCode(provider->PendingFacebookCodes().at(0).user_code, {});
+  for (int i = 0; i < 10; ++i) {  // well past the provider's interval, by the clock
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    RunSeconds(0.05);
+  }
+  EXPECT_EQ(provider->RequestLog().size(), asked);
+  EXPECT_FALSE(runtime->facebook().IsLoggedIn());
+  EXPECT_TRUE(Requests("LOGINFB").empty());
 }
 
 }  // namespace
