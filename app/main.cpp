@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   }
   StartDeviceLog(options, *directories, shell->log());
   app::ConfigurePhone(options, settings, !shell->headless(), shell->phone());
+  app::UseDesktopLocation(options, shell->phone());
   app::AppWiring wiring{*shell, options, assets, runtime};
   if (error = app::Bootstrap(wiring); !error.empty()) {
     std::fprintf(stderr, "paseo: %s\n", error.c_str());

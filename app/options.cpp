@@ -93,7 +93,7 @@ const std::vector<ValueOption>& ValueOptions() {
        [](std::string_view v, Options& o) {
          return (v == "es" || v == "en") && (o.lang = std::string(v), true);
        }},
-      {"--position", "LAT,LON", "position reported by the location service",
+      {"--position", "LAT,LON", "a fixed position instead of the desktop's location service",
        [](std::string_view v, Options& o) {
          GeoPosition p;
          return ParsePosition(v, p) && (o.position = p, true);

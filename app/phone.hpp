@@ -35,6 +35,11 @@ struct Phone {
 void ConfigurePhone(const Options& options, const ShellSettings& settings, bool window,
                     Phone& phone);
 
+// The shipped program's position: without --position it comes from the desktop's location
+// service (GeoClue), which counts as switched off when it is not there. Tests keep the
+// simulation.
+void UseDesktopLocation(const Options& options, Phone& phone);
+
 // Moves a started clock to `clock_start` plus `seconds` of engine time.
 void AdvanceClock(Phone& phone, double seconds);
 

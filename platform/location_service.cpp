@@ -20,7 +20,11 @@ std::string_view LocationStatusName(LocationStatus status) {
 
 void LocationService::Start(float desired_accuracy_m, float update_distance_m) {
   starts_.push_back({desired_accuracy_m, update_distance_m});
-  if (!enabled_by_user_) return;
+  if (!enabled_by_user()) return;
+  if (source_) {
+    source_->Start(desired_accuracy_m, update_distance_m);
+    return;
+  }
   if (status_ == LocationStatus::Initializing || status_ == LocationStatus::Running) return;
   started_ = true;
   next_ = 0;
@@ -29,11 +33,21 @@ void LocationService::Start(float desired_accuracy_m, float update_distance_m) {
 
 void LocationService::Stop() {
   ++stops_;
+  if (source_) source_->Stop();
   started_ = false;
   status_ = LocationStatus::Stopped;
 }
 
+LocationPosition LocationService::last_position() const {
+  return source_ ? source_->last_position() : position_;
+}
+
+bool LocationService::enabled_by_user() const {
+  return enabled_by_user_ && (!source_ || source_->Available());
+}
+
 LocationStatus LocationService::status() {
+  if (source_) return source_->status();
   if (started_ && !sequence_.empty()) {
     status_ = sequence_[std::min(next_, sequence_.size() - 1)];
     if (next_ < sequence_.size()) ++next_;

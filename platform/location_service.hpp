@@ -1,7 +1,9 @@
 #pragma once
-// The simulated location service and the runtime permission prompt. Tests and the shell choose
-// what the device reports; the service records what the app asked.
+// The location service and the runtime permission prompt. By default the service is simulated:
+// tests and the shell choose what it reports. A `LocationSource` put in it reads a real one.
+// Either way the service records what the app asked.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,20 @@ struct LocationStart {
   float update_distance_m;
 };
 
+// A real position provider behind `LocationService`. Its calls must return at once: the
+// service is read on the UI thread, once a frame.
+class LocationSource {
+ public:
+  virtual ~LocationSource() = default;
+  // False when the provider is not there or has refused the app: the service counts as
+  // switched off.
+  virtual bool Available() const = 0;
+  virtual void Start(float desired_accuracy_m, float update_distance_m) = 0;
+  virtual void Stop() = 0;
+  virtual LocationStatus status() = 0;
+  virtual LocationPosition last_position() const = 0;
+};
+
 class LocationService {
  public:
   // Starting a stopped (or failed) service plays the start sequence from its beginning; starting
@@ -31,13 +47,16 @@ class LocationService {
   void Stop();
   // Each read after a start takes the next status of the sequence; the last one then stays.
   LocationStatus status();
-  LocationPosition last_position() const { return position_; }
-  bool enabled_by_user() const { return enabled_by_user_; }
+  LocationPosition last_position() const;
+  bool enabled_by_user() const;
 
   // What the device does, set by tests and the shell.
   void set_start_sequence(std::vector<LocationStatus> sequence);
   void set_position(LocationPosition position) { position_ = position; }
   void set_enabled_by_user(bool enabled) { enabled_by_user_ = enabled; }
+  // From then on status and position come from `source`; none goes back to the simulation.
+  void set_source(std::shared_ptr<LocationSource> source) { source_ = std::move(source); }
+  bool has_source() const { return source_ != nullptr; }
 
   // What the app asked.
   const std::vector<LocationStart>& starts() const { return starts_; }
@@ -52,6 +71,7 @@ class LocationService {
   bool enabled_by_user_ = true;
   std::vector<LocationStart> starts_;
   int stops_ = 0;
+  std::shared_ptr<LocationSource> source_;
 };
 
 enum class PermissionAnswer { Grant, Deny, NoAnswer };

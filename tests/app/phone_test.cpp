@@ -97,6 +97,23 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ConfigurePhoneTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The shipped program reads the desktop's service unless --position fixes the position.
+TEST(UseDesktopLocationTest, PositionOptionKeepsTheFixedPosition) {
+  struct Row {
+    std::vector<std::string_view> args;
+    bool desktop;
+  };
+  for (const Row& row : {Row{{}, true}, Row{{"--position", "20.5,-87.25"}, false}}) {
+    OptionsResult parsed = ParseOptions(row.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    Phone phone;
+    ConfigurePhone(parsed.options, ShellSettings{}, false, phone);
+    UseDesktopLocation(parsed.options, phone);
+    EXPECT_EQ(phone.device.location.has_source(), row.desktop) << row.args.size();
+    if (!row.desktop) EXPECT_EQ(phone.device.location.last_position().latitude, 20.5);
+  }
+}
+
 TEST(AdvanceClockTest, DateRunsWithEngineTimeAcrossMidnight) {
   Phone phone;
   ConfigurePhone(ParseOptions({"--date", "2023-12-31"}).options, ShellSettings{}, false, phone);
