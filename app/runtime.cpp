@@ -159,7 +159,7 @@ std::string Runtime::Init(const Options& options, const RuntimeConfig& config) {
   shell_.world().SetFixedStep(settings_.fixed_timestep);
   http_.SetUserAgent("Paseo/" + settings_.app_version + " (city guide)");
   StartMapTiles(cache_usable);
-  StartVideoPlayback(cache_usable);
+  StartVideoPlayback(cache_usable, !options.headless);
 
   StartFacebook(options);
   platform_ = std::unique_ptr<core::Platform>(

@@ -104,8 +104,9 @@ class Runtime {
   void StopEmbeddedBackend();
   std::string LoadScene(const RuntimeConfig& config);
   void StartMapTiles(bool cache_usable);
-  // The desktop plays the phone's video; the browser build has its own element for it.
-  void StartVideoPlayback(bool cache_usable);
+  // The desktop plays the phone's video, its sound too in a window; the browser build has its
+  // own element for it.
+  void StartVideoPlayback(bool cache_usable, bool window);
   // The simulated SDK when the options ask for it; else the provider's sign-in for devices when
   // the settings name the app to it; else none.
   void StartFacebook(const Options& options);

@@ -2,9 +2,12 @@
 
 #include <mutex>
 
+#include "app/video_sound.hpp"
+
 #include "app/phone.hpp"
 #include "app/runtime.hpp"
 #include "app/shell.hpp"
+#include "app/video_sound.hpp"
 
 namespace app {
 
@@ -30,10 +33,16 @@ VideoPlayback::~VideoPlayback() {
   disk_.reset();  // waits for the disk jobs
 }
 
+// The sound goes first: the device's thread reads from the decoder.
+void VideoPlayback::EndDecoding() {
+  if (sound_) sound_->Stop();
+  decoder_.reset();  // ends the decoder's thread
+}
+
 void VideoPlayback::Stop() {
   lookup_.reset();
   download_.reset();  // aborts a download in flight
-  decoder_.reset();   // ends the decoder's thread
+  EndDecoding();
   video_bytes_ = 0;
   clock_ = 0;
   failed_ = false;
@@ -43,7 +52,7 @@ void VideoPlayback::Fail(const std::string& why) {
   failed_ = true;
   lookup_.reset();
   download_.reset();
-  decoder_.reset();
+  EndDecoding();
   video_bytes_ = 0;
   player_.ShowUnavailable();
   log_.WriteWarning("video " + url_.value_or("") + " not available: " + why);
@@ -92,6 +101,7 @@ void VideoPlayback::Frame(double dt) {
     Stop();
     url_ = player_.url();
   }
+  FollowSound();
   if (!url_ || url_->empty() || failed_ || !player_.is_playing()) return;
   if (!lookup_ && !download_ && !decoder_) Start();
   if (lookup_) {
@@ -126,6 +136,31 @@ void VideoPlayback::Frame(double dt) {
     player_.ShowPicture(frame->width, frame->height, std::move(frame->rgba));
 }
 
+void VideoPlayback::set_sound(std::unique_ptr<VideoSound> sound) {
+  EndDecoding();
+  sound_ = std::move(sound);
+}
+
+void VideoPlayback::FollowSound() {
+  if (!sound_) return;
+  const bool wanted =
+      decoder_ && player_.is_playing() && !player_.muted() && !failed_ && decoder_->has_sound();
+  if (decoder_) decoder_->SetSoundWanted(wanted && !sound_failed_);
+  if (!wanted || sound_failed_) {
+    if (sound_->playing()) sound_->Stop();
+    return;
+  }
+  if (sound_->playing()) return;
+  platform::VideoDecoder* decoder = decoder_.get();
+  const std::string error = sound_->Start(
+      [decoder](std::int16_t* out, std::size_t count) { return decoder->ReadSamples(out, count); });
+  if (!error.empty()) {
+    sound_failed_ = true;
+    decoder_->SetSoundWanted(false);
+    log_.WriteWarning("video sound not available: " + error);
+  }
+}
+
 bool VideoPlayback::busy() const {
   return lookup_ != nullptr || (decoder_ && !decoder_->finished() && player_.is_playing());
 }
@@ -134,13 +169,15 @@ std::size_t VideoPlayback::bytes_held() const {
   return video_bytes_ + (decoder_ ? decoder_->queued_bytes() : 0);
 }
 
-void Runtime::StartVideoPlayback(bool cache_usable) {
+void Runtime::StartVideoPlayback(bool cache_usable, bool window) {
   if (cache_usable)
     video_store_ =
         std::make_unique<platform::DiskTileStore>(directories_.cache + "/Videos", kVideoCacheBytes);
   Phone& phone = shell_.phone();
-  video_playback_ =
+  auto playback =
       std::make_unique<VideoPlayback>(phone.video, http_, phone.log, video_store_.get());
+  if (window) playback->set_sound(std::make_unique<VideoSound>());
+  video_playback_ = std::move(playback);
 }
 
 VideoPlayback* Runtime::video_playback() {

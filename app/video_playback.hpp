@@ -18,6 +18,10 @@
 #include "platform/worker_thread.hpp"
 
 namespace app {
+class VideoSound;
+}
+
+namespace app {
 
 // The most a video's bytes may grow to; past it the video is unavailable.
 inline constexpr std::size_t kVideoCap = 48u << 20;
@@ -57,6 +61,8 @@ class VideoPlayback : public VideoDriver {
   // Bytes held for the video being played: its bytes and what the decoder has queued.
   std::size_t bytes_held() const;
   const platform::VideoDecoder* decoder() const { return decoder_.get(); }
+  // Where the sound goes when the visitor turns it on; none (headless): the video plays silent.
+  void set_sound(std::unique_ptr<VideoSound> sound);
 
  private:
   struct Lookup;
@@ -65,6 +71,9 @@ class VideoPlayback : public VideoDriver {
   void Downloaded();
   void Decode(std::string bytes);
   void Fail(const std::string& why);
+  // Opens or closes the sound as playing, muting and the video's own sound say.
+  void FollowSound();
+  void EndDecoding();
 
   platform::VideoPlayer& player_;
   platform::Http& http_;
@@ -78,6 +87,8 @@ class VideoPlayback : public VideoDriver {
   std::size_t video_bytes_ = 0;
   double clock_ = 0;
   bool failed_ = false;
+  std::unique_ptr<VideoSound> sound_;
+  bool sound_failed_ = false;  // the device could not be opened: said once
   // Last: the jobs it runs use the cache, and they end before the members above go.
   std::unique_ptr<platform::WorkerThread> disk_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/platform.hpp"
+#include "engine/widgets/button.hpp"
 #include "engine/widgets/image.hpp"
 #include "platform/video_player.hpp"
 #include "screens/account/account_services.hpp"
@@ -105,6 +106,24 @@ void VideoSurface::OnFrame() {
     frame->SetEnabled(shows != nullptr);
   }
   if (picture->text != text) picture->text = std::move(text);
+}
+
+void VideoMute::OnFirstFrame() {
+  if (auto* button = GetComponent<engine::Button>())
+    button->AddListener([] {
+      core::Platform* phone = PlatformInUse();
+      if (phone && phone->video) phone->video->SetMuted(!phone->video->muted());
+    });
+}
+
+void VideoMute::OnFrame() {
+  if (!label) return;
+  core::Platform* phone = PlatformInUse();
+  const bool muted = !phone || !phone->video || phone->video->muted();
+  const bool spanish = CurrentLenguaje() == localization::LENGUAJE::SPANISH;
+  std::string text =
+      muted ? (spanish ? "ACTIVAR SONIDO" : "SOUND ON") : (spanish ? "SILENCIAR" : "MUTE");
+  if (label->text != text) label->text = std::move(text);
 }
 
 }  // namespace screens

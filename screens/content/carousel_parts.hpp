@@ -84,4 +84,16 @@ class VideoSurface : public engine::Component {
   std::uint64_t serial_ = 0;  // of the picture in texture_
 };
 
+// The button on the video that turns its sound on and off; the sound starts off.
+class VideoMute : public engine::Component {
+ public:
+  engine::Ref<engine::Text> label;
+
+  PASEO_COMPONENT(VideoMute, PASEO_FIELD(label))
+
+ protected:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+};
+
 }  // namespace screens

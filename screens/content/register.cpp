@@ -25,6 +25,7 @@ void RegisterContentComponents(engine::ComponentRegistry& registry) {
   registry.Add<CarruselVisual>();
   registry.Add<MarVideo>();
   registry.Add<VideoSurface>();
+  registry.Add<VideoMute>();
   registry.Add<ITButton>();
   registry.Add<InformationCategoriesController>();
   registry.Add<InformationController>();

@@ -143,6 +143,19 @@ TEST_F(ScreenLayersTest, TheVideoIsDrawnInItsCarouselUnderThePickerAndOnlyWhileI
   // Below the header: the header's bar is not covered.
   EXPECT_LE(drawn[0].world_rect.top(), Find("Canvas/TabBar/Header")->rect().WorldRect().y + 0.5f);
 
+  // Its sound starts off; the button on it turns it on and off again.
+  const std::string mute = "Canvas/DetallesNegocio/Scroll/Content/Carousel/VideoSurface/Mute";
+  auto mute_label = [&] { return Find(mute + "/Label")->GetComponent<engine::Text>()->text; };
+  EXPECT_TRUE(shell->phone().video.muted());
+  EXPECT_EQ(mute_label(), "SOUND ON");
+  ASSERT_EQ(Script("tap " + mute), "");
+  RunFrames(1);
+  EXPECT_FALSE(shell->phone().video.muted());
+  EXPECT_EQ(mute_label(), "MUTE");
+  ASSERT_EQ(Script("tap " + mute), "");
+  RunFrames(1);
+  EXPECT_TRUE(shell->phone().video.muted());
+
   // The open picker is drawn over it.
   ASSERT_EQ(Script(std::string("tap ") + kOpenPicker), "");
   RunFrames(2);
