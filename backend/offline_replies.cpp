@@ -49,6 +49,10 @@ bool IsVisitorSecretField(std::string_view name) {
   return upper.find("PHONE") != std::string::npos || upper.find("TELEFONO") != std::string::npos;
 }
 
+std::string_view FillingField(Operation operation) {
+  return operation == Operation::GetFavoritos ? "CATEGORY_ID" : "";
+}
+
 std::string KeptReplyKey(std::string_view action, const std::vector<platform::FormField>& form) {
   // Separators that no field of a form can hold unnoticed: each part is length-prefixed.
   std::string key(action);
@@ -159,13 +163,27 @@ bool StillShown(const AskAgain& a, const std::vector<std::string>& shown) {
   });
 }
 
-// The same request from the same screen, in any form: what it fills is the same.
-bool SameFilling(const AskAgain& a, Operation operation, const std::vector<std::string>& views) {
-  return a.request.operation == operation && !a.views.empty() && StillShown(a, views);
+std::optional<std::string_view> FieldValue(const std::vector<platform::FormField>& fields,
+                                           std::string_view name) {
+  for (const platform::FormField& f : fields)
+    if (f.name == name) return f.value;
+  return std::nullopt;
 }
 
-bool OfAction(const AskAgain& a, std::string_view action) {
-  return action.empty() || RowOf(a.request.operation).action == action;
+// The same request from the same screen, in any other form, filling the same part of it.
+bool SameFilling(const AskAgain& a, Operation operation,
+                 const std::vector<platform::FormField>& fields,
+                 const std::vector<std::string>& views) {
+  if (a.request.operation != operation || a.views.empty() || !StillShown(a, views)) return false;
+  const std::string_view field = FillingField(operation);
+  return field.empty() || FieldValue(a.request.fields, field) == FieldValue(fields, field);
+}
+
+bool OfAction(const AskAgain& a, std::string_view action, std::string_view part) {
+  if (!action.empty() && RowOf(a.request.operation).action != action) return false;
+  if (part.empty()) return true;
+  const std::string_view field = FillingField(a.request.operation);
+  return !field.empty() && FieldValue(a.request.fields, field) == part;
 }
 
 }  // namespace
@@ -175,30 +193,33 @@ void OfflineReplies::LiveReplyArrived(Operation operation,
                                       const std::vector<std::string>& views) {
   shown_from_.reset();
   std::erase_if(ask_again_, [&](const AskAgain& a) {
-    return SameRequest(a.request, operation, fields) || SameFilling(a, operation, views);
+    return SameRequest(a.request, operation, fields) || SameFilling(a, operation, fields, views);
   });
 }
 
 void OfflineReplies::Remember(AskAgain again) {
   std::erase_if(ask_again_, [&](const AskAgain& a) {
     return SameRequest(a.request, again.request.operation, again.request.fields) ||
-           (a.views == again.views && SameFilling(a, again.request.operation, again.views));
+           (a.views == again.views &&
+            SameFilling(a, again.request.operation, again.request.fields, again.views));
   });
   constexpr std::size_t kMostRemembered = 64;
   if (ask_again_.size() >= kMostRemembered) ask_again_.erase(ask_again_.begin());
   ask_again_.push_back(std::move(again));
 }
 
-bool OfflineReplies::HasFailed(std::string_view view, std::string_view action) const {
+bool OfflineReplies::HasFailed(std::string_view view, std::string_view action,
+                               std::string_view part) const {
   return std::any_of(ask_again_.begin(), ask_again_.end(), [&](const AskAgain& a) {
-    return a.failed && SentFrom(a, view) && OfAction(a, action);
+    return a.failed && SentFrom(a, view) && OfAction(a, action, part);
   });
 }
 
-std::vector<Request> OfflineReplies::TakeFailed(std::string_view view, std::string_view action) {
+std::vector<Request> OfflineReplies::TakeFailed(std::string_view view, std::string_view action,
+                                                std::string_view part) {
   std::vector<Request> taken;
   std::erase_if(ask_again_, [&](AskAgain& a) {
-    if (!a.failed || !SentFrom(a, view) || !OfAction(a, action)) return false;
+    if (!a.failed || !SentFrom(a, view) || !OfAction(a, action, part)) return false;
     taken.push_back(std::move(a.request));
     return true;
   });

@@ -32,6 +32,9 @@ bool DidNotReachBackend(RequestOutcome outcome);
 bool KeepsReplies(Operation operation);
 // A form field that carries a visitor's secret or phone: a form holding one is never kept.
 bool IsVisitorSecretField(std::string_view name);
+// The form field that tells apart what several requests of one operation fill on one screen
+// (the favourites screen's strip of each category); empty: a request fills one thing.
+std::string_view FillingField(Operation operation);
 // The key of a reply: its action and every field of its form, in order.
 std::string KeptReplyKey(std::string_view action, const std::vector<platform::FormField>& form);
 
@@ -85,9 +88,12 @@ class OfflineReplies {
   // one of each request: the newest.
   void Remember(AskAgain again);
   // The requests sent from `view` that failed with nothing kept, of the action `action` or, when
-  // it is empty, of any; taken off the list.
-  std::vector<Request> TakeFailed(std::string_view view, std::string_view action = {});
-  bool HasFailed(std::string_view view, std::string_view action = {}) const;
+  // it is empty, of any; with `part`, only those filling that part of the screen (FillingField);
+  // taken off the list.
+  std::vector<Request> TakeFailed(std::string_view view, std::string_view action = {},
+                                  std::string_view part = {});
+  bool HasFailed(std::string_view view, std::string_view action = {},
+                 std::string_view part = {}) const;
   // Every request whose screen is still shown (every view shown when it was sent still is),
   // failed or answered from the kept replies; the list is emptied, so each is asked again once.
   std::vector<AskAgain> TakeForShown(const std::vector<std::string>& shown);

@@ -75,8 +75,10 @@ void RequestSystem::OnFirstFrame() {
   VersionTest();
 }
 
-void RequestSystem::RetryFailed(std::string_view view, std::string_view action) {
-  for (Request& r : offline.TakeFailed(view, action)) Send(AskedAgain({std::move(r), {}, true}));
+void RequestSystem::RetryFailed(std::string_view view, std::string_view action,
+                                std::string_view part) {
+  for (Request& r : offline.TakeFailed(view, action, part))
+    Send(AskedAgain({std::move(r), {}, true}));
 }
 
 Request RequestSystem::AskedAgain(AskAgain again) {

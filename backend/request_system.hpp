@@ -88,8 +88,9 @@ class RequestSystem : public engine::Component {
   // Kept replies and the requests to ask again (backend/offline_replies.hpp).
   OfflineReplies offline;
   // Sends again the requests of `view` that failed with nothing kept (a retry button), of the
-  // action `action` or, when it is empty, of any, with the destination shown now.
-  void RetryFailed(std::string_view view, std::string_view action = {});
+  // action `action` or, when it is empty, of any, and of the part `part` of the screen when it is
+  // given (FillingField), with the destination shown now.
+  void RetryFailed(std::string_view view, std::string_view action = {}, std::string_view part = {});
 
   // The connectivity guard of every request but the version check: false during the client's
   // first second (silently) and when the device has no network (with a log line).

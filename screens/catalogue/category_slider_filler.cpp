@@ -7,6 +7,7 @@
 #include "engine/world.hpp"
 #include "screens/shell/layout_helpers.hpp"
 #include "screens/shell/navigation.hpp"
+#include "screens/shell/offline_states.hpp"
 
 namespace screens {
 
@@ -45,7 +46,10 @@ void CategorySliderFiller::OnFixedStep() {
   if (!categoria) return;
   if (categoriaTxt) categoriaTxt->text = categoria->name.str();
   if (tiles_.size() != categoria->lugares.size()) UpdateUI();
-  if (noelementsTxt) noelementsTxt->object().SetActive(tiles_.size() == 0);
+  // A strip whose request failed shows its retry message, not "no items".
+  const auto* retry = GetComponent<RetryMessage>();
+  if (noelementsTxt)
+    noelementsTxt->object().SetActive(tiles_.size() == 0 && !(retry && retry->Showing()));
   rect().SetSize(StripSize(world().screen_size()));
 }
 

@@ -9,6 +9,7 @@
 #include "screens/catalogue/category_slider_filler.hpp"
 #include "screens/shell/layout_helpers.hpp"
 #include "screens/shell/navigation.hpp"
+#include "screens/shell/offline_states.hpp"
 
 namespace screens {
 
@@ -47,6 +48,9 @@ void FavoritosController::UpdateUI() {
               [this](engine::SceneObject& strip, const core::CategoriaRef& copy) {
                 if (auto* filler = strip.GetComponent<CategorySliderFiller>())
                   filler->categoria = copy;
+                // Each strip shows the failure of its own category's request.
+                if (auto* retry = strip.GetComponent<RetryMessage>())
+                  retry->part = std::to_string(copy->id);
                 if (auto* forward = strip.GetComponentInChildren<HandlerNoBlocker>(true))
                   forward->verticalScroll = scroller;
               });

@@ -35,13 +35,13 @@ void OfflineBar::OnFrame() {
 
 bool RetryMessage::Showing() const {
   backend::RequestSystem* rs = Client();
-  return rs && rs->offline.HasFailed(view, action);
+  return rs && rs->offline.HasFailed(view, action, part);
 }
 
 void RetryMessage::OnFirstFrame() {
   if (retry)
     retry->AddListener([this] {
-      if (backend::RequestSystem* rs = Client()) rs->RetryFailed(view, action);
+      if (backend::RequestSystem* rs = Client()) rs->RetryFailed(view, action, part);
     });
 }
 

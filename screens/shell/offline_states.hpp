@@ -33,6 +33,9 @@ class RetryMessage : public engine::Component {
  public:
   std::string view;
   std::string action;
+  // With `action`: only the failure filling this part (the value of the request's FillingField),
+  // given by the screen that builds the strip.
+  std::string part;
   engine::Ref<engine::SceneObject> panel;
   engine::Ref<engine::Text> label;
   engine::Ref<engine::Button> retry;

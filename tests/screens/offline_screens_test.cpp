@@ -9,6 +9,8 @@
 #include "engine/widgets/text.hpp"
 #include "platform/device.hpp"
 #include "screens/catalogue/category_filler.hpp"
+#include "screens/catalogue/category_slider_filler.hpp"
+#include "screens/catalogue/favoritos_controller.hpp"
 #include "screens/catalogue/subcategory_slider_filler.hpp"
 #include "screens/content/detail_screen.hpp"
 #include "screens/content/information_categories_controller.hpp"
@@ -383,6 +385,115 @@ INSTANTIATE_TEST_SUITE_P(Screens, OfflineRetryTest, testing::ValuesIn(kRetryScre
                          [](const auto& info) {
                            return std::string(info.param.view) + (info.param.retry ? "Strip" : "");
                          });
+
+// The favourites screen asks once per category: each strip shows its own request's failure, and
+// its retry asks again for that category alone.
+class OfflineFavouriteStripsTest : public OfflineRetryTest {
+ protected:
+  struct Strip {
+    std::string category;
+    engine::SceneObject* retry;
+    engine::SceneObject* empty;
+  };
+  std::vector<Strip> Strips() const {
+    std::vector<Strip> strips;
+    for (const auto& strip : Get<screens::FavoritosController>("Canvas/Favoritos")->instancias) {
+      const auto* filler = strip->GetComponent<screens::CategorySliderFiller>();
+      strips.push_back({filler && filler->categoria ? std::to_string(filler->categoria->id) : "",
+                        strip->Find("Retry"), strip->Find("Empty")});
+    }
+    return strips;
+  }
+  static bool Up(const engine::SceneObject* o) { return o && o->active_in_hierarchy(); }
+  // A visitor scrolls the strip into view, then taps its message.
+  void TapInView(const engine::SceneObject& retry) {
+    Get<engine::ScrollRect>("Canvas/Favoritos/Scroll")->Reveal(retry.rect().WorldRect());
+    RunFrames(1);
+    Tap(retry);
+  }
+  // Opens the favourites with GETFAVORITOS failing `failures` times (-1: until cleared).
+  bool OpenFailing(int failures) {
+    RS().GetCategories(false);
+    if (!RunUntil([&] { return DM().categorias.size() >= 2; })) return false;
+    devserver::Fault down;
+    down.kind = devserver::FaultKind::kHttpStatus;
+    down.remaining = failures;
+    backend().SetFault("GETFAVORITOS", down);
+    sent_before_ = Requests("GETFAVORITOS").size();
+    if (!Send("TabFavs")) return false;
+    const std::size_t count = DM().categorias.size();
+    return RunUntil([&] {
+             return Strips().size() == count &&
+                    Requests("GETFAVORITOS").size() == sent_before_ + count;
+           }) &&
+           (Settle(1), true);
+  }
+  std::size_t sent_before_ = 0;
+};
+
+TEST_F(OfflineFavouriteStripsTest, OnlyTheStripWhoseRequestFailedShowsTheRetry) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(SignIn());
+  ASSERT_TRUE(OpenFailing(1));
+  std::vector<Strip> strips = Strips();
+  const auto failed =
+      std::find_if(strips.begin(), strips.end(), [](const Strip& s) { return Up(s.retry); });
+  ASSERT_NE(failed, strips.end()) << "the failed strip shows no message";
+  EXPECT_EQ(failed->retry->GetComponentInChildren<engine::Text>()->text, "Couldn't load · Retry");
+  EXPECT_FALSE(Up(failed->empty)) << "a failure is not an empty list";
+  for (const Strip& s : strips) {
+    if (&s == &*failed) continue;
+    EXPECT_FALSE(Up(s.retry)) << "strip " << s.category << " got its places";
+  }
+
+  const std::string category = failed->category;
+  const std::size_t before = Requests("GETFAVORITOS").size();
+  TapInView(*failed->retry);
+  ASSERT_TRUE(RunUntil([&] { return Requests("GETFAVORITOS").size() > before; }, 5));
+  Settle(0.5);
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const std::vector<Strip> now = Strips();
+        return std::none_of(now.begin(), now.end(), [](const Strip& s) { return Up(s.retry); });
+      },
+      5));
+  const auto after = Requests("GETFAVORITOS");
+  ASSERT_EQ(after.size(), before + 1) << "sent once again";
+  EXPECT_EQ(FieldOf(after.back(), "CATEGORY_ID"), category);
+}
+
+TEST_F(OfflineFavouriteStripsTest, EachFailedStripKeepsItsRetryUntilItsOwnRequestComes) {
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(SignIn());
+  ASSERT_TRUE(OpenFailing(-1));
+  std::vector<std::string> categories;
+  for (const Strip& s : Strips()) {
+    EXPECT_TRUE(Up(s.retry)) << "strip " << s.category;
+    categories.push_back(s.category);
+  }
+  // A reply rebuilds the strips: each is found again by its category.
+  auto retry_of = [&](const std::string& category) -> engine::SceneObject* {
+    for (const Strip& s : Strips())
+      if (s.category == category) return s.retry;
+    return nullptr;
+  };
+
+  backend().ClearFaults();
+  for (std::size_t tapped = 0; tapped < categories.size(); ++tapped) {
+    SCOPED_TRACE(categories[tapped]);
+    const std::size_t before = Requests("GETFAVORITOS").size();
+    ASSERT_TRUE(retry_of(categories[tapped]));
+    TapInView(*retry_of(categories[tapped]));
+    ASSERT_TRUE(RunUntil([&] { return Requests("GETFAVORITOS").size() > before; }, 5));
+    Settle(0.5);
+    EXPECT_FALSE(Up(retry_of(categories[tapped])));
+    const auto after = Requests("GETFAVORITOS");
+    ASSERT_EQ(after.size(), before + 1) << "only the tapped strip asks again";
+    EXPECT_EQ(FieldOf(after.back(), "CATEGORY_ID"), categories[tapped]);
+    for (std::size_t i = tapped + 1; i < categories.size(); ++i)
+      EXPECT_TRUE(Up(retry_of(categories[i]))) << "strip " << categories[i] << " lost its message";
+  }
+}
 
 // A failure belongs to the showing it was sent from: another place's details, opened after the
 // first was left, show their own content and no retry.
