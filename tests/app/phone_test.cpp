@@ -110,7 +110,9 @@ TEST(UseDesktopLocationTest, PositionOptionKeepsTheFixedPosition) {
     ConfigurePhone(parsed.options, ShellSettings{}, false, phone);
     UseDesktopLocation(parsed.options, phone);
     EXPECT_EQ(phone.device.location.has_source(), row.desktop) << row.args.size();
-    if (!row.desktop) EXPECT_EQ(phone.device.location.last_position().latitude, 20.5);
+    if (!row.desktop) {
+      EXPECT_EQ(phone.device.location.last_position().latitude, 20.5);
+    }
   }
 }
 

@@ -230,8 +230,9 @@ TEST_P(FavoritoUnknownTest, TheMarkFollowsWhatTheBackendHolds) {
               c.held);
     // Told only when the backend does not hold the visitor's choice.
     ASSERT_EQ(phone.alerts.shown().size(), alerts + (c.held == chosen ? 0 : 1));
-    if (c.held != chosen)
+    if (c.held != chosen) {
       EXPECT_EQ(phone.alerts.shown().back().text, backend::FavoritoNotSaved(c.language).text);
+    }
     while (phone.alerts.is_showing()) phone.alerts.PressOk();
   }
 }

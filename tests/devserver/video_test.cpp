@@ -116,9 +116,12 @@ TEST(DemoVideoTest, RangesAreAnsweredWithTheirBytesAndBadOnesWith416) {
     httplib::Result reply = GetRange(server, path, c.range);
     ASSERT_TRUE(reply) << c.range;
     EXPECT_EQ(reply->status, c.status) << c.range;
-    if (!c.content_range.empty())
+    if (!c.content_range.empty()) {
       EXPECT_EQ(reply->get_header_value("Content-Range"), c.content_range) << c.range;
-    if (c.status == 206) EXPECT_EQ(reply->body, c.bytes) << c.range;
+    }
+    if (c.status == 206) {
+      EXPECT_EQ(reply->body, c.bytes) << c.range;
+    }
   }
 }
 

@@ -356,7 +356,9 @@ TEST_P(WheelRouteTest, TheWheelGoesToTheViewThatCanMoveAlongIt) {
   const float strip_left = strip.content->WorldRect().x;
   world.input().Wheel({540, 960}, c.steps);
   world.Frame(0.005);
-  if (page) EXPECT_FLOAT_EQ(page->content->WorldRect().top() - page_top, c.page_moves);
+  if (page) {
+    EXPECT_FLOAT_EQ(page->content->WorldRect().top() - page_top, c.page_moves);
+  }
   EXPECT_FLOAT_EQ(strip_left - strip.content->WorldRect().x, c.strip_moves);
 }
 

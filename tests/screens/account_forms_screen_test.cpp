@@ -287,7 +287,9 @@ TEST_P(AccountLanguageTest, EveryAlertAndLineIsInTheScreensLanguage) {
     SCOPED_TRACE(step.name);
     while (Alerts().is_showing()) ASSERT_EQ(Script("alert-ok"), "");
     const std::size_t shown = Alerts().shown().size();
-    if (*step.script) ASSERT_EQ(Script(step.script), "");
+    if (*step.script) {
+      ASSERT_EQ(Script(step.script), "");
+    }
     if (step.before) step.before(*this);
     if (step.line) {
       ASSERT_TRUE(RunUntil([&] { return MessageLine().active_self(); }));
