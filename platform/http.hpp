@@ -200,6 +200,8 @@ class Http {
   struct Multi;
   friend struct HttpExchange::Transfer;
   HttpHandle Start(HttpHandle exchange, const HttpOptions& options);
+  // Ends the exchange as not sent when a field is unnamed or empty; whatever the transport.
+  static bool RefuseEmptyField(HttpExchange& exchange, const std::vector<FormField>& form);
   void Count(void* easy, const HttpExchange& exchange);
   std::shared_ptr<Multi> multi_;
 };

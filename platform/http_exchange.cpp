@@ -25,4 +25,16 @@ std::span<const std::uint8_t> HttpExchange::bytes() const {
   return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
 }
 
+bool Http::RefuseEmptyField(HttpExchange& exchange, const std::vector<FormField>& form) {
+  for (const FormField& field : form) {
+    if (field.name.empty() || field.value.empty()) {
+      exchange.outcome_ = HttpOutcome::NetworkError;
+      exchange.error_ = "form field \"" + field.name + "\" has no value; nothing was sent";
+      exchange.maybe_sent_ = false;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace platform

@@ -133,14 +133,7 @@ void Http::SetUserAgent(std::string user_agent) {
 HttpHandle Http::Post(std::string url, const std::vector<FormField>& form,
                       const HttpOptions& options) {
   HttpHandle exchange(new HttpExchange(std::move(url)));
-  for (const FormField& field : form) {
-    if (field.name.empty() || field.value.empty()) {
-      exchange->outcome_ = HttpOutcome::NetworkError;
-      exchange->error_ = "form field \"" + field.name + "\" has no value; nothing was sent";
-      exchange->maybe_sent_ = false;
-      return exchange;
-    }
-  }
+  if (RefuseEmptyField(*exchange, form)) return exchange;
   exchange->transfer_ = std::make_unique<HttpExchange::Transfer>();
   HttpExchange::Transfer& transfer = *exchange->transfer_;
   const std::string boundary = Boundary();
